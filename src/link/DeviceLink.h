@@ -1,0 +1,71 @@
+#pragma once
+
+// The senders and the receive side on the user-interface thread: fills and
+// sends command packets from the shared state, feeds received bytes to the
+// reply parser and produces the status-line texts.
+
+#include "link/Link.h"
+#include "shell/AppState.h"
+
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+class QTranslator;
+
+namespace sorvane
+{
+
+class DeviceLink : public QObject
+{
+    Q_OBJECT
+public:
+    DeviceLink(AppState& state, SerialLineFactory factory, LinkTiming timing = {},
+               QObject* parent = nullptr);
+    ~DeviceLink() override;
+
+    // Sends the packet the caller set up in state.packet to the current group,
+    // if its checks pass; silently drops it otherwise.
+    void SendCommand();
+    // The level and status request to the current packet address. It uses a
+    // packet of its own, so a poll started while another command waits never
+    // changes that command's fields.
+    void SendLevelRequest();
+
+    void setDevicePath(const QString& path);
+    bool openPort(QString* error = nullptr);
+    void closePort();
+    bool isPortOpen() const;
+    // Close, wait ms while events run, open again.
+    bool reopenPort(int ms, QString* error = nullptr);
+
+    // The tag of the active group window, if any; set by the main window.
+    std::function<std::optional<int>()> activeGroupTag;
+
+    // Chinese status texts come from here whenever the language flag is not 0.
+    void setChineseTranslator(const QTranslator* translator) { chinese_ = translator; }
+    QString statusText(const char* source) const;
+
+    // The 50 ms status-line update: "Finish..." or "Please Wait..." after a reply.
+    void updateStatusLine();
+
+    Link& link() { return link_; }
+
+signals:
+    // Every command clears the single-device window's level display.
+    void levelDisplayCleared();
+    void statusTextChanged(const QString& text);
+    void lineProblem(const QString& description);
+
+private:
+    void setStatus(const QString& text);
+    void transmit(const CommandPacket& packet);
+    void onBytesReceived(const QByteArray& bytes);
+
+    AppState& state_;
+    Link link_;
+    QTimer statusTimer_;
+    const QTranslator* chinese_ = nullptr;
+};
+
+} // namespace sorvane

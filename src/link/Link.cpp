@@ -1,0 +1,60 @@
+#include "link/Link.h"
+
+namespace sorvane
+{
+
+Link::Link(LinkShared& shared, SerialLineFactory factory, LinkTiming timing, QObject* parent)
+    : QObject(parent), worker_(new LinkWorker(shared, std::move(factory), timing))
+{
+    thread_.setObjectName(QStringLiteral("link"));
+    worker_->moveToThread(&thread_);
+    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    connect(worker_, &LinkWorker::bytesReceived, this, &Link::bytesReceived);
+    connect(worker_, &LinkWorker::lineProblem, this, &Link::lineProblem);
+    thread_.start();
+    QMetaObject::invokeMethod(worker_, &LinkWorker::initialise, Qt::BlockingQueuedConnection);
+}
+
+Link::~Link()
+{
+    QMetaObject::invokeMethod(worker_, &LinkWorker::closeLine, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+}
+
+void Link::setDevicePath(const QString& path)
+{
+    QMetaObject::invokeMethod(
+        worker_, [this, path] { worker_->setDevicePath(path); }, Qt::BlockingQueuedConnection);
+}
+
+bool Link::open(QString* error)
+{
+    bool opened = false;
+    QString reason;
+    QMetaObject::invokeMethod(
+        worker_, [&] { opened = worker_->openLine(&reason); }, Qt::BlockingQueuedConnection);
+    if (error)
+        *error = reason;
+    return opened;
+}
+
+void Link::close()
+{
+    QMetaObject::invokeMethod(worker_, &LinkWorker::closeLine, Qt::BlockingQueuedConnection);
+}
+
+bool Link::isOpen() const
+{
+    bool open = false;
+    QMetaObject::invokeMethod(
+        worker_, [&] { open = worker_->isLineOpen(); }, Qt::BlockingQueuedConnection);
+    return open;
+}
+
+void Link::transmit(const QByteArray& packet)
+{
+    QMetaObject::invokeMethod(worker_, [this, packet] { worker_->enqueue(packet); });
+}
+
+} // namespace sorvane

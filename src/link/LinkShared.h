@@ -1,0 +1,19 @@
+#pragma once
+
+// The link flags the user-interface thread and the link thread both touch.
+
+#include <atomic>
+#include <cstdint>
+
+namespace sorvane
+{
+
+struct LinkShared {
+    // 1: frames are written; anything else: frames are swallowed silently.
+    // Read by the link thread when a frame starts.
+    std::atomic<std::uint8_t> linkConnected{0};
+    // Frames handed to the link and not yet finished.
+    std::atomic<int> framesPending{0};
+};
+
+} // namespace sorvane

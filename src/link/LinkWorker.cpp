@@ -1,0 +1,166 @@
+#include "link/LinkWorker.h"
+
+#include "link/CommandPacket.h"
+
+#include <thread>
+
+namespace sorvane
+{
+
+namespace
+{
+// The receive buffer's size: never read more than this at once.
+constexpr qint64 ReceiveChunk = 10000;
+
+bool NeedsExtraPause(const QByteArray& packet)
+{
+    const auto command = CommandOf(packet);
+    return command == Cmd::HighPass || command == Cmd::LowPass;
+}
+} // namespace
+
+LinkWorker::LinkWorker(LinkShared& shared, SerialLineFactory factory, LinkTiming timing)
+    : shared_(shared), factory_(std::move(factory)), timing_(timing), hold_(this),
+      reopenAfterError_(this)
+{
+}
+
+LinkWorker::~LinkWorker() = default;
+
+void LinkWorker::initialise()
+{
+    line_ = factory_();
+    connect(line_.get(), &SerialLine::readyRead, this, &LinkWorker::readIncoming);
+    connect(line_.get(), &SerialLine::lineError, this, &LinkWorker::onLineError);
+
+    hold_.setSingleShot(true);
+    hold_.setTimerType(Qt::PreciseTimer);
+    hold_.setInterval(timing_.hold);
+    connect(&hold_, &QTimer::timeout, this, &LinkWorker::sendNext);
+
+    reopenAfterError_.setSingleShot(true);
+    reopenAfterError_.setInterval(timing_.lineErrorWait);
+    connect(&reopenAfterError_, &QTimer::timeout, this, [this] { openLine(nullptr); });
+}
+
+void LinkWorker::setDevicePath(const QString& path)
+{
+    if (path == devicePath_)
+        return;
+    line_->close();
+    devicePath_ = path;
+    problemReported_ = false;
+}
+
+bool LinkWorker::openLine(QString* error)
+{
+    reopenAfterError_.stop();
+    if (line_->isOpen())
+        return true;
+    QString reason;
+    if (!line_->open(devicePath_, &reason)) {
+        reportProblem(reason);
+        if (error)
+            *error = reason;
+        return false;
+    }
+    problemReported_ = false;
+    readIncoming(); // bytes that arrived before the notifier existed
+    return true;
+}
+
+void LinkWorker::closeLine()
+{
+    reopenAfterError_.stop();
+    line_->close();
+}
+
+bool LinkWorker::isLineOpen() const
+{
+    return line_->isOpen();
+}
+
+void LinkWorker::enqueue(const QByteArray& packet)
+{
+    queue_.push_back(packet);
+    if (!hold_.isActive())
+        sendNext();
+}
+
+void LinkWorker::sendNext()
+{
+    if (queue_.empty())
+        return;
+    const QByteArray packet = queue_.front();
+    queue_.pop_front();
+    sendFrame(packet);
+    // The line stays ours for the hold; bytes keep arriving meanwhile.
+    hold_.start();
+}
+
+void LinkWorker::sendFrame(const QByteArray& packet)
+{
+    if (shared_.linkConnected.load() == 1) {
+        if (writeFrame(FrameOf(packet))) {
+            if (NeedsExtraPause(packet))
+                pause();
+        } else {
+            recoverAfterWriteFailure();
+        }
+    }
+    shared_.framesPending.fetch_sub(1);
+}
+
+bool LinkWorker::writeFrame(const QByteArray& frame)
+{
+    if (!line_->isOpen() && !openLine(nullptr))
+        return false;
+    for (char byte : frame) {
+        if (!line_->writeByte(static_cast<std::uint8_t>(byte)))
+            return false;
+        pause();
+    }
+    return true;
+}
+
+void LinkWorker::recoverAfterWriteFailure()
+{
+    // Abandon the frame, then close and reopen once; later frames are not
+    // held up, and a line that stays away is met by the next frame.
+    line_->close();
+    pause();
+    openLine(nullptr);
+}
+
+void LinkWorker::pause() const
+{
+    if (timing_.bytePause.count() > 0)
+        std::this_thread::sleep_for(timing_.bytePause);
+}
+
+void LinkWorker::readIncoming()
+{
+    for (;;) {
+        const QByteArray bytes = line_->readAvailable(ReceiveChunk);
+        if (bytes.isEmpty())
+            return;
+        emit bytesReceived(bytes);
+    }
+}
+
+void LinkWorker::onLineError(const QString& description)
+{
+    // The line is closed already; try again after a pause, never in a loop.
+    reportProblem(description);
+    reopenAfterError_.start();
+}
+
+void LinkWorker::reportProblem(const QString& description)
+{
+    if (problemReported_)
+        return;
+    problemReported_ = true;
+    emit lineProblem(description);
+}
+
+} // namespace sorvane

@@ -1,0 +1,65 @@
+#pragma once
+
+// Lives on the link thread and owns the serial line: writes queued frames one
+// at a time, byte by byte, holds the line 25 ms after each, and passes received
+// bytes on.
+
+#include "link/LinkShared.h"
+#include "link/SerialLine.h"
+
+#include <QTimer>
+#include <chrono>
+#include <deque>
+
+namespace sorvane
+{
+
+struct LinkTiming {
+    std::chrono::microseconds bytePause{100}; // after every byte
+    std::chrono::milliseconds hold{25};       // after every frame
+    std::chrono::milliseconds lineErrorWait{350};
+};
+
+class LinkWorker : public QObject
+{
+    Q_OBJECT
+public:
+    LinkWorker(LinkShared& shared, SerialLineFactory factory, LinkTiming timing);
+    ~LinkWorker() override;
+
+    // Called on the link thread once it runs.
+    void initialise();
+
+    void setDevicePath(const QString& path);
+    bool openLine(QString* error);
+    void closeLine();
+    bool isLineOpen() const;
+    void enqueue(const QByteArray& packet);
+
+signals:
+    void bytesReceived(const QByteArray& bytes);
+    // The line could not be opened or broke; reported once per opening.
+    void lineProblem(const QString& description);
+
+private:
+    void sendNext();
+    void sendFrame(const QByteArray& packet);
+    bool writeFrame(const QByteArray& frame);
+    void recoverAfterWriteFailure();
+    void pause() const;
+    void readIncoming();
+    void onLineError(const QString& description);
+    void reportProblem(const QString& description);
+
+    LinkShared& shared_;
+    SerialLineFactory factory_;
+    LinkTiming timing_;
+    std::unique_ptr<SerialLine> line_;
+    QString devicePath_;
+    std::deque<QByteArray> queue_;
+    QTimer hold_;
+    QTimer reopenAfterError_;
+    bool problemReported_ = false;
+};
+
+} // namespace sorvane

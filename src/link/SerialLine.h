@@ -1,0 +1,39 @@
+#pragma once
+
+// The serial line as the link thread uses it. The real one wraps QSerialPort;
+// tests put an in-process fake in its place.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace sorvane
+{
+
+class SerialLine : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Opens at 57600 baud, 8N1, no flow control, RTS off. On failure returns
+    // false and describes the reason in *error.
+    virtual bool open(const QString& devicePath, QString* error) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // Writes one byte and waits until it has left (or failed).
+    virtual bool writeByte(std::uint8_t byte) = 0;
+    virtual QByteArray readAvailable(qint64 maxBytes) = 0;
+
+signals:
+    void readyRead();
+    // The line broke or reported an error; emitted once, then the line is closed.
+    void lineError(const QString& description);
+};
+
+using SerialLineFactory = std::function<std::unique_ptr<SerialLine>()>;
+
+} // namespace sorvane

@@ -1,0 +1,41 @@
+#pragma once
+
+// Everything the program keeps for its whole run: the packet fields and link
+// flags, the reply table, the groups, the parameter sets and program images,
+// the language. The main window owns one; the other windows and the link
+// operations read and write it. Tests build it without any window.
+
+#include "groups/GroupTable.h"
+#include "link/CommandPacket.h"
+#include "link/LinkShared.h"
+#include "link/ReplyParser.h"
+#include "model/ParameterStore.h"
+#include "programs/ProgramImage.h"
+
+#include <QString>
+
+namespace sorvane
+{
+
+struct AppState {
+    // Link
+    CommandPacket packet;
+    LinkShared link;
+    int transmitEnabled = 0; // FlagOn: the standard sender may transmit
+    int idleCounter = 0;     // raised every 50 ms by the level display, reset by every command
+    int unsavedChanges = 0;  // FlagOn after any parameter command
+    ReplyParser replies;
+
+    // Groups and parameters
+    GroupTable groups;
+    ParameterStore params;
+    ProgramImage writeImage{};
+    ProgramImage readImage{};
+    int currentProgram = 0;
+
+    // Shell
+    int language = 0;   // 0 English, 100 Chinese
+    QString statusText; // the status bar's link text
+};
+
+} // namespace sorvane

@@ -1,0 +1,72 @@
+#include "FakeSerialLine.h"
+
+namespace sorvane::test
+{
+
+void FakeLineControl::receive(const QByteArray& bytes)
+{
+    QPointer<SerialLine> target;
+    {
+        QMutexLocker lock(&mutex);
+        incoming += bytes;
+        target = line;
+    }
+    if (target)
+        QMetaObject::invokeMethod(target, [target] { emit target->readyRead(); });
+}
+
+FakeSerialLine::FakeSerialLine(std::shared_ptr<FakeLineControl> control)
+    : control_(std::move(control))
+{
+    QMutexLocker lock(&control_->mutex);
+    control_->line = this;
+}
+
+bool FakeSerialLine::open(const QString&, QString* error)
+{
+    QMutexLocker lock(&control_->mutex);
+    if (control_->refuseOpen) {
+        if (error)
+            *error = QStringLiteral("refused");
+        return false;
+    }
+    ++control_->opens;
+    open_ = true;
+    return true;
+}
+
+void FakeSerialLine::close()
+{
+    QMutexLocker lock(&control_->mutex);
+    if (open_)
+        ++control_->closes;
+    open_ = false;
+}
+
+bool FakeSerialLine::writeByte(std::uint8_t byte)
+{
+    QMutexLocker lock(&control_->mutex);
+    if (!open_)
+        return false;
+    if (control_->bytesWritten++ == control_->failWritesAt)
+        return false;
+    control_->written.append(static_cast<char>(byte));
+    return true;
+}
+
+QByteArray FakeSerialLine::readAvailable(qint64 maxBytes)
+{
+    QMutexLocker lock(&control_->mutex);
+    if (!open_)
+        return {};
+    const QByteArray chunk = control_->incoming.left(maxBytes);
+    control_->incoming.remove(0, chunk.size());
+    return chunk;
+}
+
+SerialLineFactory FakeLineFactory(std::shared_ptr<FakeLineControl> control)
+{
+    return [control] { return std::make_unique<FakeSerialLine>(control); };
+}
+
+} // namespace sorvane::test

@@ -1,0 +1,61 @@
+#pragma once
+
+// An in-process serial line for link tests: records what is written, feeds
+// received bytes, refuses opens or fails writes on request.
+
+#include "link/SerialLine.h"
+
+#include <QMutex>
+#include <QPointer>
+#include <memory>
+
+namespace sorvane::test
+{
+
+struct FakeLineControl {
+    mutable QMutex mutex;
+    QByteArray written;
+    QByteArray incoming;
+    int opens = 0;
+    int closes = 0;
+    bool refuseOpen = false;
+    int failWritesAt = -1; // fail the write of byte number n (0-based, over all writes)
+    int bytesWritten = 0;
+    QPointer<SerialLine> line;
+
+    QByteArray takeWritten()
+    {
+        QMutexLocker lock(&mutex);
+        return std::exchange(written, {});
+    }
+    // Delivers bytes as if the device had sent them.
+    void receive(const QByteArray& bytes);
+};
+
+class FakeSerialLine final : public SerialLine
+{
+    Q_OBJECT
+public:
+    explicit FakeSerialLine(std::shared_ptr<FakeLineControl> control);
+
+    bool open(const QString& devicePath, QString* error) override;
+    void close() override;
+    bool isOpen() const override { return open_; }
+    bool writeByte(std::uint8_t byte) override;
+    QByteArray readAvailable(qint64 maxBytes) override;
+
+    void breakLine()
+    {
+        close();
+        emit lineError(QStringLiteral("gone"));
+    }
+
+private:
+    std::shared_ptr<FakeLineControl> control_;
+    bool open_ = false;
+};
+
+// A factory for DeviceLink / Link that hands out fake lines sharing one control.
+SerialLineFactory FakeLineFactory(std::shared_ptr<FakeLineControl> control);
+
+} // namespace sorvane::test
