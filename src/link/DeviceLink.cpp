@@ -36,9 +36,19 @@ DeviceLink::~DeviceLink() = default;
 
 void DeviceLink::SendCommand()
 {
+    send(activeGroupTag ? activeGroupTag() : std::nullopt);
+}
+
+void DeviceLink::SendCommandToGroup(int group)
+{
+    send(group);
+}
+
+void DeviceLink::send(std::optional<int> groupTag)
+{
     auto& s = state_;
     s.replies.responderId = 0;
-    AddressCurrentGroup(s, activeGroupTag ? activeGroupTag() : std::nullopt);
+    AddressCurrentGroup(s, groupTag);
 
     const int command = s.packet.Command;
     if (command >= 1 && command <= LastParameterCommand)

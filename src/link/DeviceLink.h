@@ -27,6 +27,9 @@ public:
     // Sends the packet the caller set up in state.packet to the current group,
     // if its checks pass; silently drops it otherwise.
     void SendCommand();
+    // The same with the given group as the current group, whichever window is
+    // active (the closing sequence addresses every group in turn).
+    void SendCommandToGroup(int group);
     // The level and status request to the current packet address. It uses a
     // packet of its own, so a poll started while another command waits never
     // changes that command's fields.
@@ -58,6 +61,7 @@ signals:
     void lineProblem(const QString& description);
 
 private:
+    void send(std::optional<int> groupTag);
     void setStatus(const QString& text);
     void transmit(const CommandPacket& packet);
     void onBytesReceived(const QByteArray& bytes);

@@ -35,6 +35,7 @@ struct AppState {
 
     // Shell
     int language = 0;   // 0 English, 100 Chinese
+    int portNumber = 1; // "COM" + n
     QString statusText; // the status bar's link text
 };
 

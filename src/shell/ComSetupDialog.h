@@ -1,0 +1,37 @@
+#pragma once
+
+#include "shell/ComSetup.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace sorvane
+{
+
+class ComSetupDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    ComSetupDialog(ComSetup& setup, QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void done(int result) override;
+
+private:
+    void retranslate();
+    void fillList();
+    void chooseEntry(int row);
+    void showCurrent();
+
+    ComSetup& setup_;
+    QComboBox* list_;
+    QLabel* label_;
+    QPushButton* ok_;
+};
+
+} // namespace sorvane

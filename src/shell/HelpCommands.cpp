@@ -1,0 +1,95 @@
+#include "shell/HelpCommands.h"
+
+#include "shell/Settings.h"
+#include "shell/UserPrompts.h"
+#include "shell/help/HelpViewer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace sorvane
+{
+
+namespace
+{
+QString HelpFileIn(const QString& folder)
+{
+    if (folder.isEmpty())
+        return {};
+    const QString path = QDir(folder).filePath(QString::fromLatin1(HelpFileName));
+    return QFileInfo(path).isFile() ? path : QString();
+}
+} // namespace
+
+HelpTopicEntry HelpTopicOf(HelpTopic topic)
+{
+    switch (topic) {
+    case HelpTopic::Gain:
+        return {"gain.htm", "Gain"};
+    case HelpTopic::Xover:
+        return {"xover.htm", "xover"};
+    case HelpTopic::Peq:
+        return {"peq.htm", "peq"};
+    case HelpTopic::Delay:
+        return {"delay.htm", "delay"};
+    case HelpTopic::Limit:
+        return {"limit.htm", "limit"};
+    case HelpTopic::NewGroup:
+        return {"Norvik27 2 WAY.htm", "group"};
+    }
+    return {"gain.htm", "Gain"};
+}
+
+HelpCommands::HelpCommands(QSettings& settings, UserPrompts& prompts, QWidget* owner)
+    : currentFolder(QDir::currentPath()), programFolder(QCoreApplication::applicationDirPath()),
+      settings_(settings), prompts_(prompts), owner_(owner)
+{
+}
+
+HelpCommands::~HelpCommands() = default;
+
+HelpViewer& HelpCommands::viewer()
+{
+    if (!viewer_)
+        viewer_ = std::make_unique<HelpViewer>();
+    return *viewer_;
+}
+
+void HelpCommands::Content()
+{
+    const QString installPath = LoadInstallPath(settings_);
+    viewer().closeAll();
+    QString file = HelpFileIn(currentFolder);
+    if (file.isEmpty())
+        file = HelpFileIn(installPath);
+    if (!file.isEmpty() && viewer().openFile(file)) {
+        viewer().show();
+        viewer().raise();
+        return;
+    }
+    prompts_.tell(owner_, QMessageBox::Warning, QStringLiteral("Sorvane"),
+                  QStringLiteral("Can not open sorvane.chm."));
+}
+
+QString HelpCommands::topicPath(HelpTopic topic) const
+{
+    // The program folder ends with a separator, so the path holds two in a
+    // row before the file name; the viewer accepts that.
+    return programFolder + QStringLiteral("/") + QStringLiteral("/sorvane.chm::/") +
+           QString::fromLatin1(HelpTopicOf(topic).file);
+}
+
+void HelpCommands::Topic(HelpTopic topic)
+{
+    viewer().closeAll();
+    if (viewer().showIndex(topicPath(topic), QString::fromLatin1(HelpTopicOf(topic).keyword))) {
+        viewer().show();
+        viewer().raise();
+        return;
+    }
+    prompts_.tell(owner_, QMessageBox::Warning, QStringLiteral("Sorvane"),
+                  QStringLiteral("Can not open sorvane.chm."));
+}
+
+} // namespace sorvane

@@ -1,0 +1,57 @@
+#pragma once
+
+// Help > Content and the editors' help buttons: where the help file is looked
+// for, which topic each editor opens, and the message when there is no file.
+
+#include <QString>
+#include <memory>
+
+class QSettings;
+class QWidget;
+
+namespace sorvane
+{
+
+class HelpViewer;
+class UserPrompts;
+
+inline constexpr char HelpFileName[] = "sorvane.chm";
+
+enum class HelpTopic { Gain, Xover, Peq, Delay, Limit, NewGroup };
+
+struct HelpTopicEntry {
+    const char* file;    // topic inside the help file
+    const char* keyword; // index keyword
+};
+
+HelpTopicEntry HelpTopicOf(HelpTopic topic);
+
+class HelpCommands
+{
+public:
+    HelpCommands(QSettings& settings, UserPrompts& prompts, QWidget* owner);
+    ~HelpCommands();
+
+    // Opens the help file from the current folder, else from the folder the
+    // "installpath" setting names, else says it cannot.
+    void Content();
+    // Opens the help file of the program folder at the topic's index keyword.
+    void Topic(HelpTopic topic);
+
+    // "<program folder>/sorvane.chm::/<topic file>"
+    QString topicPath(HelpTopic topic) const;
+
+    // Both folders default to the process's; tests point them elsewhere.
+    QString currentFolder;
+    QString programFolder;
+
+    HelpViewer& viewer();
+
+private:
+    QSettings& settings_;
+    UserPrompts& prompts_;
+    QWidget* owner_;
+    std::unique_ptr<HelpViewer> viewer_;
+};
+
+} // namespace sorvane

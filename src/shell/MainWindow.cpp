@@ -1,0 +1,407 @@
+#include "shell/MainWindow.h"
+
+#include "link/WaitPumping.h"
+#include "shell/AboutDialog.h"
+#include "shell/ComSetup.h"
+#include "shell/ComSetupDialog.h"
+#include "shell/HelpCommands.h"
+#include "shell/Language.h"
+#include "shell/Settings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+namespace sorvane
+{
+
+namespace
+{
+constexpr QSize ClientSize(790, 522);
+constexpr int EndConnectionRepeats = 3;
+} // namespace
+
+struct MainWindow::Actions {
+    QMenu* file = nullptr;
+    QMenu* tools = nullptr;
+    QMenu* window = nullptr;
+    QMenu* help = nullptr;
+    QAction* newGroup = nullptr;
+    QAction* open = nullptr;
+    QAction* save = nullptr;
+    QAction* chinese = nullptr;
+    QAction* english = nullptr;
+    QAction* memory = nullptr;
+    QAction* exit = nullptr;
+    QAction* comSetup = nullptr;
+    QAction* search = nullptr;
+    QAction* setupId = nullptr;
+    QAction* cascade = nullptr;
+    QAction* tileHorizontal = nullptr;
+    QAction* tileVertical = nullptr;
+    QAction* minimize = nullptr;
+    QAction* content = nullptr;
+    QAction* about = nullptr;
+    QAction* closeGroup = nullptr;
+};
+
+MainWindow::MainWindow(MainWindowServices services)
+    : settings_(std::move(services.settings)), prompts_(std::move(services.prompts)),
+      area_(new QMdiArea(this)), actions_(std::make_unique<Actions>())
+{
+    setObjectName(QStringLiteral("TForm1"));
+    link_ = std::make_unique<DeviceLink>(state_, std::move(services.lineFactory), services.timing);
+    link_->activeGroupTag = [this] { return activeGroupTag(); };
+    language_ = std::make_unique<Language>(state_.language, *settings_);
+    link_->setChineseTranslator(&language_->chinese());
+    catalog_ = std::make_unique<PortCatalog>(*settings_);
+    if (services.systemPorts)
+        catalog_->setSystemPortsProvider(std::move(services.systemPorts));
+    comSetup_ = std::make_unique<ComSetup>(state_.portNumber, *catalog_, *settings_,
+                                           [this](int number) { applyPortNumber(number); });
+    help_ = std::make_unique<HelpCommands>(*settings_, *prompts_, this);
+
+    area_->setObjectName(QStringLiteral("GroupArea"));
+    area_->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(area_);
+    createActions();
+    createMenus();
+    createToolBar();
+    createStatusBar();
+
+    comSetupDialog_ = new ComSetupDialog(*comSetup_, this);
+    aboutDialog_ = new AboutDialog(this);
+
+    connect(link_.get(), &DeviceLink::statusTextChanged, statusLabel_, &QLabel::setText);
+    connect(language_.get(), &Language::relabelled, this, &MainWindow::retranslate);
+
+    applyPortNumber(LoadPortNumber(*settings_));
+    state_.language = English;
+    language_->load();
+    retranslate();
+
+    setFixedSize(ClientSize.width(), ClientSize.height() + menuBar()->sizeHint().height());
+}
+
+MainWindow::~MainWindow() = default;
+
+std::optional<int> MainWindow::activeGroupTag() const
+{
+    // The current sub-window stays current while a dialog has the focus.
+    const QMdiSubWindow* window = area_->currentSubWindow();
+    if (!window || !window->widget())
+        return std::nullopt;
+    const QVariant tag = window->widget()->property("groupTag");
+    return tag.isValid() ? std::optional<int>(tag.toInt()) : std::nullopt;
+}
+
+void MainWindow::createActions()
+{
+    auto& a = *actions_;
+    auto make = [this](const char* name, auto slot) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    const QStyle* s = style();
+    a.newGroup = make("NewGroup", [] {});
+    a.newGroup->setIcon(s->standardIcon(QStyle::SP_FileDialogNewFolder));
+    a.open = make("Open", [] {});
+    a.open->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
+    a.save = make("Save", [] {});
+    a.save->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
+    a.chinese = make("Chinese", [this] { language_->choose(Chinese); });
+    a.english = make("English", [this] { language_->choose(English); });
+    a.chinese->setCheckable(true);
+    a.english->setCheckable(true);
+    a.memory = make("Memory", [] {});
+    a.memory->setIcon(s->standardIcon(QStyle::SP_DriveHDIcon));
+    a.exit = make("Exit", [this] { close(); });
+    a.exit->setIcon(s->standardIcon(QStyle::SP_DialogCloseButton));
+    a.comSetup = make("ComSetup", [this] { openComSetup(); });
+    a.search = make("Search", [] {});
+    a.setupId = make("SetupID", [] {});
+    a.cascade = make("Cascade", [this] { area_->cascadeSubWindows(); });
+    a.cascade->setIcon(s->standardIcon(QStyle::SP_TitleBarNormalButton));
+    a.tileHorizontal = make("TileHorizontal", [this] { tile(Qt::Horizontal); });
+    a.tileHorizontal->setIcon(s->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton));
+    a.tileVertical = make("TileVertical", [this] { tile(Qt::Vertical); });
+    a.tileVertical->setIcon(s->standardIcon(QStyle::SP_ToolBarVerticalExtensionButton));
+    a.minimize = make("MinimizeAll", [this] { minimizeAll(); });
+    a.content = make("Content", [this] { help_->Content(); });
+    a.about = make("About", [this] { openAbout(); });
+    a.about->setIcon(s->standardIcon(QStyle::SP_MessageBoxInformation));
+    a.closeGroup = make("CloseGroup", [this] { closeActiveGroup(); });
+    a.closeGroup->setIcon(s->standardIcon(QStyle::SP_TitleBarCloseButton));
+
+    // Their windows are not part of the program yet.
+    for (QAction* later : {a.newGroup, a.open, a.save, a.memory, a.search, a.setupId})
+        later->setEnabled(false);
+}
+
+void MainWindow::createMenus()
+{
+    auto& a = *actions_;
+    a.file = menuBar()->addMenu(QString());
+    a.file->addActions({a.newGroup, a.open, a.save});
+    a.file->addSeparator();
+    a.file->addActions({a.chinese, a.english});
+    a.file->addSeparator();
+    a.file->addAction(a.memory);
+    a.file->addSeparator();
+    a.file->addAction(a.exit);
+
+    a.tools = menuBar()->addMenu(QString());
+    a.tools->addActions({a.comSetup, a.search, a.setupId});
+
+    a.window = menuBar()->addMenu(QString());
+    a.window->addActions({a.cascade, a.tileHorizontal, a.tileVertical, a.minimize});
+
+    a.help = menuBar()->addMenu(QString());
+    a.help->addActions({a.content, a.about});
+}
+
+void MainWindow::createToolBar()
+{
+    auto& a = *actions_;
+    QToolBar* bar = addToolBar(QStringLiteral("Tools"));
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    bar->setIconSize(QSize(24, 24));
+    bar->addActions({a.newGroup, a.open, a.save, a.memory, a.about, a.exit});
+    bar->addSeparator();
+    bar->addAction(a.closeGroup);
+    bar->addSeparator();
+    bar->addActions({a.cascade, a.tileHorizontal, a.tileVertical});
+    bar->addSeparator();
+    programLabel_ = new QLabel(bar);
+    programLabel_->setObjectName(QStringLiteral("Label36"));
+    programLabel_->setMinimumWidth(160);
+    bar->addWidget(programLabel_);
+}
+
+void MainWindow::createStatusBar()
+{
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("progst1"));
+    progress_->setRange(0, 100);
+    progress_->setValue(0);
+    progress_->setTextVisible(false);
+    progress_->setFixedWidth(160);
+
+    statusLabel_ = new QLabel(this);
+    statusLabel_->setObjectName(QStringLiteral("RX232TEXT"));
+    statusLabel_->setMinimumWidth(240);
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("iPanel1"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    onlineGauge_ = new QProgressBar(panel);
+    onlineGauge_->setObjectName(QStringLiteral("ONLINELED"));
+    onlineGauge_->setRange(0, 100);
+    onlineGauge_->setValue(0);
+    onlineGauge_->setTextVisible(false);
+    onlineGauge_->setFixedSize(60, 12);
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(onlineGauge_);
+
+    statusBar()->addWidget(progress_);
+    statusBar()->addWidget(statusLabel_, 1);
+    statusBar()->addPermanentWidget(panel);
+    statusBar()->setSizeGripEnabled(false);
+}
+
+void MainWindow::retranslate()
+{
+    auto& a = *actions_;
+    setWindowTitle(QStringLiteral("Sorvane V2.5B"));
+    a.file->setTitle(tr("File"));
+    a.newGroup->setText(tr("New Group"));
+    a.open->setText(tr("Open..."));
+    a.save->setText(tr("Save..."));
+    a.chinese->setText(QStringLiteral("Chinese"));
+    a.english->setText(QStringLiteral("English"));
+    a.memory->setText(tr("Memory..."));
+    a.exit->setText(tr("Exit"));
+    a.tools->setTitle(tr("Tools"));
+    a.comSetup->setText(tr("COM Setup..."));
+    a.search->setText(tr("Search... "));
+    a.setupId->setText(QStringLiteral("Setup  ID"));
+    a.window->setTitle(tr("Window"));
+    a.cascade->setText(tr("cascade"));
+    a.tileHorizontal->setText(tr("Horizontal"));
+    a.tileVertical->setText(tr("Vertical"));
+    a.minimize->setText(tr("Minimize"));
+    a.help->setTitle(tr("Help"));
+    a.content->setText(tr("Content"));
+    a.about->setText(tr("About..."));
+
+    a.newGroup->setToolTip(tr("New"));
+    a.open->setToolTip(tr("Open"));
+    a.save->setToolTip(tr("Save"));
+    a.memory->setToolTip(tr("Memory"));
+    a.about->setToolTip(tr("About"));
+    a.exit->setToolTip(tr("Exit"));
+    a.closeGroup->setText(tr("Close"));
+    a.closeGroup->setToolTip(tr("Close"));
+    a.cascade->setToolTip(tr("cascade"));
+    a.tileHorizontal->setToolTip(tr("Horizontal"));
+    a.tileVertical->setToolTip(tr("Vertical"));
+
+    if (state_.language == English || state_.language == Chinese) {
+        a.english->setChecked(state_.language == English);
+        a.chinese->setChecked(state_.language == Chinese);
+    }
+    programLabel_->setText(programName_.isEmpty() ? tr("Program:") : programName_);
+}
+
+void MainWindow::showProgramName(const QString& name)
+{
+    programName_ = name;
+    programLabel_->setText(name);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    if (firstShow_ == 0) {
+        firstShow_ = 10;
+        if (const QScreen* screen = this->screen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    QMainWindow::showEvent(event);
+}
+
+void MainWindow::applyPortNumber(int number)
+{
+    state_.portNumber = number;
+    link_->setDevicePath(catalog_->devicePath(number));
+}
+
+void MainWindow::openComSetup()
+{
+    language_->Relabel();
+    comSetupDialog_->exec();
+}
+
+void MainWindow::openAbout()
+{
+    language_->Relabel();
+    aboutDialog_->prepare();
+    aboutDialog_->exec();
+}
+
+void MainWindow::closeActiveGroup()
+{
+    QMdiSubWindow* window = area_->currentSubWindow();
+    if (!window)
+        return;
+    state_.replies.responderId = 0;
+    auto& p = state_.packet;
+    p.Command = Cmd::Connection;
+    p.Index = ConnectionIndex::End;
+    p.setData({0});
+    PumpMessages();
+    for (int i = 0; i < EndConnectionRepeats; ++i) {
+        link_->SendCommand();
+        WaitPumping(10);
+    }
+    window->close();
+}
+
+bool MainWindow::confirmClose()
+{
+    if (state_.unsavedChanges != FlagOn)
+        return true;
+    const auto answer = prompts_->ask(this, QMessageBox::Question, QStringLiteral("SORVANE"),
+                                      tr("Exit this program,Save the change to a file?"),
+                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Cancel)
+        return false;
+    if (answer == QMessageBox::Yes && saveSetup)
+        saveSetup();
+    return true;
+}
+
+void MainWindow::endAllConnections()
+{
+    auto& p = state_.packet;
+    for (int group = 1; group <= SingleDeviceGroup; ++group) {
+        progress_->setValue(10 * group);
+        state_.replies.responderId = 0;
+        p.Command = Cmd::Connection;
+        p.Index = ConnectionIndex::End;
+        p.setData({0});
+        PumpMessages();
+        for (int i = 0; i < EndConnectionRepeats; ++i) {
+            // Groups that are not online send nothing.
+            link_->SendCommandToGroup(group);
+            WaitPumping(30);
+        }
+    }
+    progress_->setValue(0);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (closeAccepted_) {
+        event->accept();
+        return;
+    }
+    // The closing sequence pumps events; a second close request meanwhile waits.
+    if (closing_ || !confirmClose()) {
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    endAllConnections();
+    closeAccepted_ = true;
+    event->accept();
+}
+
+void MainWindow::tile(Qt::Orientation orientation)
+{
+    const auto windows = area_->subWindowList();
+    if (windows.isEmpty())
+        return;
+    const QSize area = area_->viewport()->size();
+    const int count = static_cast<int>(windows.size());
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* window = windows[i];
+        window->showNormal();
+        if (orientation == Qt::Horizontal) {
+            const int height = area.height() / count;
+            window->setGeometry(0, i * height, area.width(), height);
+        } else {
+            const int width = area.width() / count;
+            window->setGeometry(i * width, 0, width, area.height());
+        }
+    }
+}
+
+void MainWindow::minimizeAll()
+{
+    for (QMdiSubWindow* window : area_->subWindowList())
+        window->showMinimized();
+}
+
+} // namespace sorvane

@@ -1,0 +1,106 @@
+#pragma once
+
+// The main window: a multiple-document frame for the group windows, with the
+// menus, the toolbar, the status bar and the closing sequence. It owns the
+// program's state and the device link and hands them to the other windows.
+
+#include "link/DeviceLink.h"
+#include "link/PortSettings.h"
+#include "shell/AppState.h"
+#include "shell/UserPrompts.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QLabel;
+class QMdiArea;
+class QProgressBar;
+class QSettings;
+
+namespace sorvane
+{
+
+class AboutDialog;
+class ComSetup;
+class ComSetupDialog;
+class HelpCommands;
+class Language;
+
+struct MainWindowServices {
+    std::unique_ptr<QSettings> settings;
+    SerialLineFactory lineFactory;
+    std::unique_ptr<UserPrompts> prompts;
+    LinkTiming timing{};
+    // The serial ports the system reports; the system's own list when empty.
+    std::function<QStringList()> systemPorts;
+};
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(MainWindowServices services);
+    ~MainWindow() override;
+
+    AppState& state() { return state_; }
+    DeviceLink& link() { return *link_; }
+    Language& language() { return *language_; }
+    QMdiArea* groupArea() const { return area_; }
+    UserPrompts& prompts() { return *prompts_; }
+    HelpCommands& help() { return *help_; }
+
+    // The group number of the active group window, if one is active.
+    std::optional<int> activeGroupTag() const;
+
+    // Runs File > Save... for the close question's Yes; set once that command exists.
+    std::function<void()> saveSetup;
+
+    void openComSetup();
+    void openAbout();
+    void closeActiveGroup();
+    // The toolbar label shows the name of the program last applied from a device.
+    void showProgramName(const QString& name);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createStatusBar();
+    void retranslate();
+    void applyPortNumber(int number);
+    bool confirmClose();
+    void endAllConnections();
+    void tile(Qt::Orientation orientation);
+    void minimizeAll();
+
+    AppState state_;
+    std::unique_ptr<QSettings> settings_;
+    std::unique_ptr<UserPrompts> prompts_;
+    std::unique_ptr<DeviceLink> link_;
+    std::unique_ptr<Language> language_;
+    std::unique_ptr<PortCatalog> catalog_;
+    std::unique_ptr<ComSetup> comSetup_;
+    std::unique_ptr<HelpCommands> help_;
+    ComSetupDialog* comSetupDialog_ = nullptr;
+    AboutDialog* aboutDialog_ = nullptr;
+
+    QMdiArea* area_;
+    QProgressBar* progress_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QProgressBar* onlineGauge_ = nullptr;
+    QLabel* programLabel_ = nullptr;
+
+    struct Actions;
+    std::unique_ptr<Actions> actions_;
+    QString programName_;
+    int firstShow_ = 0;
+    bool closing_ = false;
+    bool closeAccepted_ = false;
+};
+
+} // namespace sorvane

@@ -1,0 +1,292 @@
+#include "FakeSerialLine.h"
+#include "ScriptedPrompts.h"
+#include "WireFrames.h"
+#include "link/WaitPumping.h"
+#include "shell/ComSetupDialog.h"
+#include "shell/HelpCommands.h"
+#include "shell/Language.h"
+#include "shell/MainWindow.h"
+#include "shell/help/HelpViewer.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+using namespace sorvane;
+using namespace sorvane::test;
+
+namespace
+{
+QStringList MenuTitles(QMainWindow& window)
+{
+    QStringList titles;
+    for (QAction* action : window.menuBar()->actions())
+        titles << action->text();
+    return titles;
+}
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startsWithDefaults();
+    void closeQuestion_data();
+    void closeQuestion();
+    void closingEndsEveryOnlineGroup();
+    void languageSwitchRelabelsAndPersists();
+    void unknownLanguageFlagTurnsOnlyStatusTextsChinese();
+    void comSetupListsAvailablePortsAndSaves();
+    void helpContent_data();
+    void helpContent();
+
+private:
+    std::unique_ptr<MainWindow> makeWindow();
+    QString iniPath() const { return dir_->filePath("sorvane.ini"); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::shared_ptr<FakeLineControl> line_;
+    ScriptedPrompts* prompts_ = nullptr;
+};
+
+void TestMainWindow::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    line_ = std::make_shared<FakeLineControl>();
+}
+
+void TestMainWindow::cleanup()
+{
+    dir_.reset();
+}
+
+std::unique_ptr<MainWindow> TestMainWindow::makeWindow()
+{
+    MainWindowServices services;
+    services.settings = std::make_unique<QSettings>(iniPath(), QSettings::IniFormat);
+    services.lineFactory = FakeLineFactory(line_);
+    auto prompts = std::make_unique<ScriptedPrompts>();
+    prompts_ = prompts.get();
+    services.prompts = std::move(prompts);
+    services.timing.bytePause = std::chrono::microseconds(0);
+    services.systemPorts = [] { return QStringList(); };
+    return std::make_unique<MainWindow>(std::move(services));
+}
+
+void TestMainWindow::startsWithDefaults()
+{
+    auto window = makeWindow();
+    window->show();
+    QCOMPARE(window->state().portNumber, 1);
+    QCOMPARE(window->state().language, 0);
+    QCOMPARE(window->windowTitle(), QString("Sorvane V2.5B"));
+    QCOMPARE(window->width(), 790);
+    QCOMPARE(MenuTitles(*window), (QStringList{"File", "Tools", "Window", "Help"}));
+    QVERIFY(window->findChild<QAction*>("English")->isChecked());
+    QCOMPARE(window->findChild<QLabel*>("Label36")->text(), QString("Program:"));
+    QVERIFY(window->findChild<QLabel*>("RX232TEXT"));
+    QVERIFY(window->findChild<QWidget*>("ONLINELED"));
+    QVERIFY(window->findChild<QWidget*>("progst1"));
+}
+
+void TestMainWindow::closeQuestion_data()
+{
+    QTest::addColumn<bool>("unsaved");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saves");
+    QTest::newRow("nothing to save asks nothing")
+        << false << int(QMessageBox::Cancel) << true << false;
+    QTest::newRow("Yes saves, then closes") << true << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("No closes") << true << int(QMessageBox::No) << true << false;
+    QTest::newRow("Cancel keeps the program") << true << int(QMessageBox::Cancel) << false << false;
+}
+
+void TestMainWindow::closeQuestion()
+{
+    QFETCH(bool, unsaved);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, saves);
+    auto window = makeWindow();
+    window->show();
+    bool saved = false;
+    window->saveSetup = [&saved] { saved = true; };
+    window->state().unsavedChanges = unsaved ? FlagOn : 0;
+    prompts_->answers = {QMessageBox::StandardButton(answer)};
+
+    QCOMPARE(window->close(), closes);
+    QCOMPARE(window->isVisible(), !closes);
+    QCOMPARE(saved, saves);
+    QCOMPARE(prompts_->asked.size(), unsaved ? 1 : 0);
+    if (unsaved) {
+        QCOMPARE(prompts_->asked[0].caption, QString("SORVANE"));
+        QCOMPARE(prompts_->asked[0].text, QString("Exit this program,Save the change to a file?"));
+        QCOMPARE(prompts_->asked[0].icon, QMessageBox::Question);
+    }
+}
+
+void TestMainWindow::closingEndsEveryOnlineGroup()
+{
+    auto window = makeWindow();
+    window->show();
+    auto& state = window->state();
+    state.groups.slot(3).online = FlagOn;
+    state.groups.slot(10).online = FlagOn;
+    state.groups.slot(10).windowOnline = FlagOn;
+    state.link.linkConnected = 1;
+    state.transmitEnabled = FlagOn;
+    QVERIFY(window->close());
+    QTRY_COMPARE(state.link.framesPending.load(), 0);
+    WaitPumping(40);
+
+    const auto packets = PacketsOnWire(line_->takeWritten());
+    QCOMPARE(packets.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        const auto& p = packets[i];
+        QCOMPARE(p.command, 230);
+        QCOMPARE(p.index, 0);
+        QCOMPARE(p.data, QByteArray(1, 0));
+        QCOMPARE(p.sub1, i < 3 ? 65 : 0);
+        QCOMPARE(p.sub2, i < 3 ? 96 : 0);
+    }
+}
+
+void TestMainWindow::languageSwitchRelabelsAndPersists()
+{
+    {
+        auto window = makeWindow();
+        window->show();
+        window->findChild<QAction*>("Chinese")->trigger();
+        QCOMPARE(MenuTitles(*window), (QStringList{"文件", "工具", "窗口", "帮助"}));
+        QVERIFY(window->findChild<QAction*>("Chinese")->isChecked());
+        QVERIFY(!window->findChild<QAction*>("English")->isChecked());
+        QCOMPARE(window->findChild<QAction*>("TileVertical")->toolTip(), QString("垂直平铺"));
+        QCOMPARE(window->findChild<QLabel*>("Label36")->text(), QString("程式:"));
+    }
+    {
+        auto window = makeWindow();
+        window->show();
+        QCOMPARE(window->state().language, 100);
+        QCOMPARE(MenuTitles(*window), (QStringList{"文件", "工具", "窗口", "帮助"}));
+        window->findChild<QAction*>("English")->trigger();
+        QCOMPARE(MenuTitles(*window), (QStringList{"File", "Tools", "Window", "Help"}));
+    }
+    QSettings settings(iniPath(), QSettings::IniFormat);
+    QCOMPARE(settings.value("LANGUAGE/LAN").toInt(), 0);
+}
+
+void TestMainWindow::unknownLanguageFlagTurnsOnlyStatusTextsChinese()
+{
+    {
+        QSettings settings(iniPath(), QSettings::IniFormat);
+        settings.setValue("LANGUAGE/LAN", 5);
+    }
+    auto window = makeWindow();
+    window->show();
+    QCOMPARE(window->state().language, 5);
+    QCOMPARE(MenuTitles(*window), (QStringList{"File", "Tools", "Window", "Help"}));
+
+    auto& state = window->state();
+    window->link().activeGroupTag = [] { return 1; };
+    state.groups.slot(1).online = FlagOn;
+    state.packet.Command = Cmd::Presence;
+    window->link().SendCommand();
+    QCOMPARE(window->findChild<QLabel*>("RX232TEXT")->text(), QString("         接收..."));
+    QTRY_COMPARE(state.link.framesPending.load(), 0);
+}
+
+void TestMainWindow::comSetupListsAvailablePortsAndSaves()
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    grantpt(master);
+    unlockpt(master);
+    const QString pty = QString::fromLatin1(ptsname(master));
+    {
+        QSettings settings(iniPath(), QSettings::IniFormat);
+        settings.setValue("PORTS/COM7", pty);
+        settings.setValue("PORTS/COM9", dir_->filePath("gone"));
+        settings.setValue("PORTS/COM20", pty);
+    }
+    auto window = makeWindow();
+    window->show();
+    auto* dialog = window->findChild<ComSetupDialog*>("ComSetupDialog");
+    QVERIFY(dialog);
+    dialog->show();
+    auto* list = dialog->findChild<QComboBox*>("ComboBox1");
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->itemText(0), "COM7   " + pty);
+    QCOMPARE(list->itemText(1), "COM20   " + pty);
+    QCOMPARE(list->currentText(), QString("COM1"));
+    QCOMPARE(dialog->findChild<QLabel*>("Label1")->text(), QString("COM Select:COM1"));
+
+    emit list->activated(1);
+    QCOMPARE(window->state().portNumber, 20);
+    QCOMPARE(dialog->findChild<QLabel*>("Label1")->text(), QString("COM Select:COM20"));
+
+    // The port vanished between listing and choosing: port 1.
+    ::close(master);
+    emit list->activated(0);
+    QCOMPARE(window->state().portNumber, 1);
+    QCOMPARE(list->currentText(), QString("COM1"));
+
+    emit list->activated(1);
+    dialog->reject(); // closed without OK: still stored
+    QSettings settings(iniPath(), QSettings::IniFormat);
+    QCOMPARE(settings.value("PATH/RS232").toInt(), 1);
+}
+
+void TestMainWindow::helpContent_data()
+{
+    QTest::addColumn<bool>("inCurrent");
+    QTest::addColumn<bool>("inInstallPath");
+    QTest::newRow("only in the install path") << false << true;
+    QTest::newRow("in the current folder") << true << false;
+    QTest::newRow("nowhere") << false << false;
+}
+
+void TestMainWindow::helpContent()
+{
+    QFETCH(bool, inCurrent);
+    QFETCH(bool, inInstallPath);
+    const QString current = dir_->filePath("current");
+    const QString install = dir_->filePath("install");
+    QDir().mkpath(current);
+    QDir().mkpath(install);
+    if (inCurrent)
+        QVERIFY(QFile::copy(SORVANE_HELP_FIXTURE, current + "/sorvane.chm"));
+    if (inInstallPath)
+        QVERIFY(QFile::copy(SORVANE_HELP_FIXTURE, install + "/sorvane.chm"));
+    {
+        QSettings settings(iniPath(), QSettings::IniFormat);
+        settings.setValue("PATH/installpath", install);
+    }
+    auto window = makeWindow();
+    window->help().currentFolder = current;
+    window->findChild<QAction*>("Content")->trigger();
+
+    const bool found = inCurrent || inInstallPath;
+    QCOMPARE(window->help().viewer().isVisible(), found);
+    if (found) {
+        const QString opened = window->help().viewer().archive().filePath();
+        QCOMPARE(QFileInfo(opened).absolutePath(), inCurrent ? current : install);
+        QVERIFY(prompts_->asked.isEmpty());
+    } else {
+        QCOMPARE(prompts_->asked.size(), 1);
+        QCOMPARE(prompts_->asked[0].text, QString("Can not open sorvane.chm."));
+        QCOMPARE(prompts_->asked[0].caption, QString("Sorvane"));
+        QCOMPARE(prompts_->asked[0].icon, QMessageBox::Warning);
+    }
+    window->help().viewer().closeAll();
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
