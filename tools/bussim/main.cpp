@@ -1,0 +1,76 @@
+// sorvane-bussim: loudspeaker processors simulated on a pseudo-terminal, so that the
+// desktop program and its integration tests can run without hardware.
+
+#include "BusLog.h"
+#include "BusSetup.h"
+#include "BusSimulator.h"
+#include "ControlInput.h"
+#include "Options.h"
+#include "PseudoTerminal.h"
+#include "SignalWatcher.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace sorvane::bussim;
+
+namespace
+{
+// Usage errors and unusable files; a line that cannot be opened gives 1.
+constexpr int kExitUsage = 2;
+constexpr int kExitLine = 1;
+
+int Fail(int code, const QString& message)
+{
+    std::fprintf(stderr, "sorvane-bussim: %s\n", qPrintable(message));
+    return code;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("sorvane-bussim"));
+
+    const OptionsResult parsed = ParseOptions(QCoreApplication::arguments());
+    if (!parsed.helpText.isEmpty()) {
+        std::fputs(qPrintable(parsed.helpText), stdout);
+        return 0;
+    }
+    if (!parsed.options)
+        return Fail(kExitUsage, parsed.error);
+    const BusOptions& options = *parsed.options;
+
+    QString error;
+    BusLog log;
+    if (!log.open(options.logTarget, &error))
+        return Fail(kExitUsage, error);
+    SimulatedBus bus;
+    if (!SetUpBus(options, bus, &error))
+        return Fail(kExitUsage, error);
+    if (!options.linkPath.isEmpty() && !SymlinkPlaceIsFree(options.linkPath, &error))
+        return Fail(kExitUsage, error);
+
+    SignalWatcher signalWatcher;
+    QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &app,
+                     &QCoreApplication::quit);
+
+    BusSimulator simulator(options, std::move(bus), log);
+    if (!simulator.start(&error))
+        return Fail(kExitLine, error);
+
+    // Without a usable standard input the simulator still serves; it just takes no
+    // commands.
+    ControlInput* control = nullptr;
+    if (::fcntl(STDIN_FILENO, F_GETFD) >= 0) {
+        control = new ControlInput(STDIN_FILENO, &app);
+        QObject::connect(control, &ControlInput::commandReceived, &simulator,
+                         &BusSimulator::execute);
+    }
+
+    const int status = QCoreApplication::exec();
+    simulator.stop();
+    return status;
+}
