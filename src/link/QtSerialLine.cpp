@@ -44,6 +44,8 @@ bool QtSerialLine::open(const QString& devicePath, QString* error)
         return false;
     }
     port_.setRequestToSend(false);
+    // Replies to an earlier opening are of no use to anyone now.
+    port_.clear(QSerialPort::Input);
     return true;
 }
 
@@ -90,8 +92,14 @@ QByteArray QtSerialLine::readAvailable(qint64 maxBytes)
 
 void QtSerialLine::onError(QSerialPort::SerialPortError error)
 {
-    if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError)
+    if (error == QSerialPort::NoError)
         return;
+    // Settings a line does not support (RTS on a pseudo-terminal) are no fault.
+    if (error == QSerialPort::TimeoutError || error == QSerialPort::UnsupportedOperationError ||
+        error == QSerialPort::NotOpenError) {
+        port_.clearError(); // emits NoError, which ends here
+        return;
+    }
     if (!port_.isOpen())
         return; // open failures are reported by open()
     // A vanished device keeps reporting errors; close at once so that they stop.

@@ -1,0 +1,90 @@
+// Frames per second through the link to the simulated bus (replies paced at
+// 57600 baud), against the wire limit, and the program's CPU use while it sits
+// idle with the port open.
+
+#include "link/DeviceLink.h"
+#include "link/QtSerialLine.h"
+#include "link/WaitPumping.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace sorvane;
+
+namespace
+{
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// One byte is 10 bits at 57600 baud; every frame is followed by a 25 ms hold.
+double WireLimitFramesPerSecond(int packetBytes)
+{
+    return 1.0 / ((packetBytes + 6) * 10.0 / 57600.0 + 0.025);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString linkPath = dir.filePath("bus");
+    QProcess sim;
+    sim.start(QStringLiteral(SORVANE_BUSSIM), {"--ids", "5", "--pace", "--link", linkPath});
+    if (!sim.waitForReadyRead(5000)) {
+        std::fprintf(stderr, "the simulated bus did not start\n");
+        return 1;
+    }
+
+    AppState state;
+    DeviceLink link(state, [] { return std::make_unique<QtSerialLine>(); });
+    link.setDevicePath(linkPath);
+    link.activeGroupTag = [] { return 10; };
+    state.groups.slot(10).online = FlagOn;
+    state.link.linkConnected = 1;
+    state.transmitEnabled = FlagOn;
+    if (!link.openPort()) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(linkPath));
+        return 1;
+    }
+
+    // Presence queries to an ID nobody has: the line carries only our frames.
+    constexpr int Frames = 80;
+    auto& p = state.packet;
+    p.DeviceId = 99;
+    p.Command = Cmd::Presence;
+    p.Index = 0;
+    p.setData({110});
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < Frames; ++i)
+        link.SendCommand();
+    while (state.link.framesPending.load() > 0)
+        WaitPumping(1);
+    const double seconds = double(clock.nsecsElapsed()) / 1e9 + 0.025; // the last hold
+    const double rate = Frames / seconds;
+    const double limit = WireLimitFramesPerSecond(9);
+    std::printf("Frames through the link:   %6.1f frames/s  (wire limit %.1f, ratio %.2f)\n", rate,
+                limit, rate / limit);
+
+    // A connect and a whole status exchange, then quiet.
+    WaitPumping(200);
+    constexpr int IdleSeconds = 5;
+    const double cpuBefore = CpuSeconds();
+    WaitPumping(IdleSeconds * 1000);
+    const double idle = (CpuSeconds() - cpuBefore) / IdleSeconds;
+    std::printf("CPU while idle, port open: %6.2f ms per second (%.2f %%)\n", idle * 1000,
+                idle * 100);
+
+    sim.write("quit\n");
+    sim.waitForFinished(3000);
+    return 0;
+}
