@@ -76,6 +76,11 @@ void DeviceLink::send(std::optional<int> groupTag)
     transmit(packet);
 }
 
+void DeviceLink::addressCurrentGroup()
+{
+    AddressCurrentGroup(state_, activeGroupTag ? activeGroupTag() : std::nullopt);
+}
+
 void DeviceLink::SendLevelRequest()
 {
     auto& s = state_;

@@ -51,6 +51,11 @@ public:
 
     // The 50 ms status-line update: "Finish..." or "Please Wait..." after a reply.
     void updateStatusLine();
+    void setStatus(const QString& text);
+
+    // The addressing step alone: the current group from the active window,
+    // its range bytes and, in list-address mode, the device ID.
+    void addressCurrentGroup();
 
     Link& link() { return link_; }
 
@@ -62,7 +67,6 @@ signals:
 
 private:
     void send(std::optional<int> groupTag);
-    void setStatus(const QString& text);
     void transmit(const CommandPacket& packet);
     void onBytesReceived(const QByteArray& bytes);
 

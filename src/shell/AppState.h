@@ -32,6 +32,7 @@ struct AppState {
     ProgramImage writeImage{};
     ProgramImage readImage{};
     int currentProgram = 0;
+    int connectId = 1; // the device the single-device group connects to
 
     // Shell
     int language = 0;   // 0 English, 100 Chinese

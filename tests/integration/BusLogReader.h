@@ -13,6 +13,7 @@ namespace sorvane::test
 {
 
 struct LoggedFrame {
+    double time = 0; // ms since the simulator started
     int device = 0, sub1 = 0, sub2 = 0, command = 0, index = 0, type = 0;
     QByteArray data;
     QByteArray raw;
@@ -34,7 +35,7 @@ public:
     QList<LoggedFrame> frames() const
     {
         static const QRegularExpression pattern(
-            QStringLiteral("^FRAME t=\\S+ dev=(\\d+) sub=(\\d+),(\\d+) cmd=(\\d+) index=(\\d+) "
+            QStringLiteral("^FRAME t=(\\S+) dev=(\\d+) sub=(\\d+),(\\d+) cmd=(\\d+) index=(\\d+) "
                            "type=(\\d+) len=\\d+ data=(\\S.*?) raw=(.*)$"));
         QList<LoggedFrame> frames;
         for (const QString& line : lines()) {
@@ -42,15 +43,16 @@ public:
             if (!m.hasMatch())
                 continue;
             LoggedFrame f;
-            f.device = m.captured(1).toInt();
-            f.sub1 = m.captured(2).toInt();
-            f.sub2 = m.captured(3).toInt();
-            f.command = m.captured(4).toInt();
-            f.index = m.captured(5).toInt();
-            f.type = m.captured(6).toInt();
-            if (m.captured(7) != QLatin1String("-"))
-                f.data = QByteArray::fromHex(m.captured(7).toLatin1());
-            f.raw = QByteArray::fromHex(m.captured(8).toLatin1());
+            f.time = m.captured(1).toDouble();
+            f.device = m.captured(2).toInt();
+            f.sub1 = m.captured(3).toInt();
+            f.sub2 = m.captured(4).toInt();
+            f.command = m.captured(5).toInt();
+            f.index = m.captured(6).toInt();
+            f.type = m.captured(7).toInt();
+            if (m.captured(8) != QLatin1String("-"))
+                f.data = QByteArray::fromHex(m.captured(8).toLatin1());
+            f.raw = QByteArray::fromHex(m.captured(9).toLatin1());
             frames.append(f);
         }
         return frames;

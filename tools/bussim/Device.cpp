@@ -58,6 +58,13 @@ SimulatedDevice::SimulatedDevice(std::uint8_t id) : id_(id)
     programs_[0] = DefaultProgramImage();
 }
 
+bool SimulatedDevice::takes(const Packet& packet) const
+{
+    if (packet.deviceId == id_)
+        return true;
+    return packet.command == commands::kSetId && previousId_ != 0 && packet.deviceId == previousId_;
+}
+
 void SimulatedDevice::setArrayGainAttenuation(std::uint8_t wholeDb, std::uint8_t hundredths)
 {
     arrayGainWhole_ = wholeDb;
@@ -142,7 +149,10 @@ std::optional<Reply> SimulatedDevice::respond(const Packet& packet, const LiveRe
         // ID 0 addresses nobody, so a device never takes it.
         if (packet.index != 1 || data.size() != 1 || dataByte(0) == 0)
             return std::nullopt;
-        id_ = dataByte(0);
+        if (dataByte(0) != id_) {
+            previousId_ = id_;
+            id_ = dataByte(0);
+        }
         return acknowledgement(0, commands::kSetId);
 
     case commands::kArrayGain:

@@ -50,6 +50,8 @@ public:
     explicit SimulatedDevice(std::uint8_t id);
 
     std::uint8_t id() const { return id_; }
+    // A renamed device still confirms a repeated new-ID command sent to its old ID.
+    bool takes(const Packet& packet) const;
 
     // Program 0 is the working settings, 1..16 the stored programs.
     ProgramImage& program(int number) { return programs_[static_cast<std::size_t>(number)]; }
@@ -77,6 +79,7 @@ private:
     void applyArrayGain(const QByteArray& code);
 
     std::uint8_t id_;
+    std::uint8_t previousId_ = 0;
     std::array<ProgramImage, kProgramSlots + 1> programs_{};
     std::uint8_t currentProgram_ = 0;
     std::uint8_t arrayGainWhole_ = 0;

@@ -18,7 +18,7 @@ std::vector<Reply> SimulatedBus::deliver(const Packet& packet, const LiveReading
     // Collect the addressees first: a new-ID command changes the ID being matched.
     std::vector<SimulatedDevice*> addressed;
     for (SimulatedDevice& device : devices_) {
-        if (device.id() == packet.deviceId)
+        if (device.takes(packet))
             addressed.push_back(&device);
     }
     for (SimulatedDevice* device : addressed) {

@@ -1,0 +1,111 @@
+#include "editors/LevelDisplay.h"
+
+#include "link/WaitPumping.h"
+
+namespace sorvane
+{
+
+namespace
+{
+constexpr int IdleFull = 100;
+constexpr int PollFromIdle = 99; // 99 x 50 ms after the last command
+constexpr int SilentTicksBeforeClear = 8;
+constexpr int MaxPendingForPoll = 2;
+} // namespace
+
+int TemperatureFromByte(std::uint8_t byte)
+{
+    return byte <= 128 ? byte : 256 - byte;
+}
+
+QString TemperatureText(int degrees)
+{
+    return QString::number(degrees) + QStringLiteral("℃");
+}
+
+LevelDisplay::LevelDisplay(Session& session, QObject* parent)
+    : QObject(parent), session_(session), startTimer_(this), pollTimer_(this)
+{
+    startTimer_.setObjectName(QStringLiteral("LEVEL_START"));
+    startTimer_.setInterval(50);
+    pollTimer_.setObjectName(QStringLiteral("Level_Disp_time"));
+    pollTimer_.setInterval(220);
+    connect(&startTimer_, &QTimer::timeout, this, &LevelDisplay::startTick);
+    connect(&pollTimer_, &QTimer::timeout, this, &LevelDisplay::pollTick);
+    connect(&session_.link, &DeviceLink::levelDisplayCleared, this,
+            &LevelDisplay::ClearLevelDisplay);
+}
+
+void LevelDisplay::SetLevelDisplay(bool on)
+{
+    session_.state.idleCounter = IdleFull;
+    if (!exists())
+        return;
+    if (on) {
+        startTimer_.start();
+    } else {
+        startTimer_.stop();
+        pollTimer_.stop();
+        ClearLevelDisplay();
+    }
+    if (view_.showDisplay)
+        view_.showDisplay(on);
+}
+
+void LevelDisplay::ClearLevelDisplay()
+{
+    if (!exists())
+        return;
+    if (view_.setMeters)
+        view_.setMeters(0, 0, 0);
+    if (view_.setTemperature)
+        view_.setTemperature(0, TemperatureText(0));
+}
+
+void LevelDisplay::stop()
+{
+    startTimer_.stop();
+    pollTimer_.stop();
+}
+
+void LevelDisplay::startTick()
+{
+    PumpMessages();
+    PumpMessages();
+    int& idle = session_.state.idleCounter;
+    if (visible() && view_.setIdleGauge)
+        view_.setIdleGauge(idle);
+    if (idle < IdleFull)
+        ++idle;
+    if (idle < PollFromIdle) {
+        pollTimer_.stop();
+        ClearLevelDisplay();
+    } else if (!pollTimer_.isActive()) {
+        pollTimer_.start();
+    }
+}
+
+void LevelDisplay::pollTick()
+{
+    if (!visible())
+        return;
+    for (int i = 0; i < 3; ++i)
+        PumpMessages();
+    const auto& status = session_.state.replies.entry(StatusSlot);
+    if (status.complete()) {
+        noReplyTicks_ = 0;
+        if (view_.setMeters)
+            view_.setMeters(status.byte(2), status.byte(3), status.byte(4));
+        const int degrees = TemperatureFromByte(status.byte(6));
+        if (view_.setTemperature)
+            view_.setTemperature(degrees, TemperatureText(degrees));
+    } else if (++noReplyTicks_ > SilentTicksBeforeClear) {
+        ClearLevelDisplay();
+    }
+    // With two frames pending the request waits a tick; the meters keep the
+    // last complete reply meanwhile.
+    if (session_.state.link.framesPending.load() < MaxPendingForPoll)
+        session_.link.SendLevelRequest();
+}
+
+} // namespace sorvane

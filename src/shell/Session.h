@@ -1,0 +1,46 @@
+#pragma once
+
+// What the long-running device operations work with: the state, the link,
+// and the few things they show in windows they do not own. Windows fill in the
+// hooks; tests leave them empty or record what they receive.
+
+#include "link/DeviceLink.h"
+#include "shell/AppState.h"
+
+#include <functional>
+
+namespace sorvane
+{
+
+struct ShellHooks {
+    std::function<void(int)> setProgress;                // the main progress gauge, 0..100
+    std::function<void(int)> setOnlineLed;               // the status bar's online gauge
+    std::function<void(const QString&)> showProgramName; // the toolbar's "Program:" label
+    // Sets a group window's array gain slider without sending anything.
+    std::function<void(int group, int position)> setArrayGainPosition;
+    std::function<void()> clearMemoryList;
+    std::function<void(int program)> showCurrentProgram;
+};
+
+struct Session {
+    AppState& state;
+    DeviceLink& link;
+    ShellHooks hooks;
+
+    void progress(int value) const
+    {
+        if (hooks.setProgress)
+            hooks.setProgress(value);
+    }
+
+    // Waits in steps of stepMs, events running, until every frame handed to the
+    // link is finished. The link always finishes its frames; the limit only
+    // guards against waiting forever on a line that has stopped.
+    void waitForFrames(int stepMs, int threshold = 0) const;
+
+    // Lets the frames already handed over reach the wire, then stops the link
+    // writing: a frame only goes out while the link is connected when it starts.
+    void disconnectLinkAfterFrames() const;
+};
+
+} // namespace sorvane

@@ -1,0 +1,251 @@
+// Scans, going online and offline, connect attempts and device IDs against
+// the simulated bus.
+
+#include "BusSession.h"
+#include "discovery/ConnectSequences.h"
+#include "groups/GroupOperations.h"
+#include "link/WaitPumping.h"
+
+#include <QSet>
+
+using namespace sorvane;
+using namespace sorvane::test;
+
+namespace
+{
+GroupParams ShowParams()
+{
+    GroupParams p = DefaultGroupParams();
+    p.levels[2].level = -55;
+    p.peq[1][2] = {2520.0, -4.5, 7.0, 0};
+    p.crossover[2] = {300, 90, 13, 12};
+    p.delay[1] = 125;
+    p.limiter[1] = {40, 20, 300, 200, 0x80 | 12};
+    return p;
+}
+
+QString WriteProgramFile(const QTemporaryDir& dir, const GroupParams& params,
+                         const QByteArray& name)
+{
+    ProgramImage image = PackProgramImage(params);
+    SetProgramName(image, name);
+    const QString path = dir.filePath("show.Pr2");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(ProgramImageBytes(image));
+    return path;
+}
+
+QSet<int> DevicesProbed(const BusSession& bus)
+{
+    QSet<int> ids;
+    for (const auto& frame : bus.framesWith(Cmd::Presence))
+        ids.insert(frame.device);
+    return ids;
+}
+} // namespace
+
+class TestGroupsOnBus : public QObject
+{
+    Q_OBJECT
+private slots:
+    void scanFindsMembersAndLightsLamps();
+    void group8ProbesItsRange();
+    void goingOnlineAppliesTheWorkingSettings();
+    void goingOnlineDespiteDroppedReplies();
+    void offlineEndsTheConnectionThreeTimes();
+    void singleDeviceThatNeverCompletesEndsOffline();
+    void singleDeviceOnlineAndDisconnect();
+    void newDeviceId();
+};
+
+void TestGroupsOnBus::scanFindsMembersAndLightsLamps()
+{
+    BusSession bus;
+    QVERIFY(bus.start({"--ids", "3,7,40"}));
+    bus.activeTag = 1;
+    QList<int> lamps;
+    GroupView view;
+    view.lampOn = [&lamps](int position) { lamps.append(position); };
+    GroupOperations ops(*bus.session, 1, view);
+    QVERIFY(ops.Scan(ScanKind::SearchButton));
+
+    QCOMPARE(bus.state.groups.slot(1).members, (std::vector<std::uint8_t>{3, 7}));
+    QCOMPARE(lamps, (QList<int>{3, 7}));
+    QCOMPARE(DevicesProbed(bus).size(), 32);
+    for (const auto& frame : bus.framesWith(Cmd::Presence)) {
+        QCOMPARE(frame.sub1, 1);
+        QCOMPARE(frame.sub2, 32);
+        QCOMPARE(frame.data, QByteArray(1, char(110)));
+    }
+    QCOMPARE(bus.state.groups.listAddressMode, FlagOn);
+    QCOMPARE(bus.state.groups.slot(1).online, 0); // restored
+    QCOMPARE(bus.progress.last(), 0);
+}
+
+void TestGroupsOnBus::group8ProbesItsRange()
+{
+    BusSession bus;
+    QVERIFY(bus.start({"--ids", "230,255"}));
+    bus.activeTag = 8;
+    QList<int> lamps;
+    GroupView view;
+    view.lampOn = [&lamps](int position) { lamps.append(position); };
+    GroupOperations(*bus.session, 8, view).Scan(ScanKind::SearchButton);
+
+    QSet<int> expected;
+    for (int id = 225; id <= 255; ++id)
+        expected.insert(id);
+    QCOMPARE(DevicesProbed(bus), expected);
+    QCOMPARE(lamps, (QList<int>{6, 31}));
+    QCOMPARE(bus.state.groups.slot(8).members, (std::vector<std::uint8_t>{230, 255}));
+}
+
+void TestGroupsOnBus::goingOnlineAppliesTheWorkingSettings()
+{
+    BusSession bus;
+    const QString file = WriteProgramFile(bus.dir, ShowParams(), "Show A");
+    QVERIFY(bus.start({"--ids", "3,7", "--program", "3:0:" + file, "--current-program", "3:4",
+                       "--array-gain", "3:12.5"}));
+    bus.activeTag = 1;
+    GroupOperations ops(*bus.session, 1, {});
+    ops.GoOnline();
+
+    const auto& slot = bus.state.groups.slot(1);
+    QCOMPARE(slot.windowOnline, FlagOn);
+    QCOMPARE(slot.online, FlagOn);
+    QCOMPARE(slot.members, (std::vector<std::uint8_t>{3, 7}));
+    QVERIFY(bus.state.params.group(1) == ShowParams());
+    QVERIFY(bus.state.params.group(2) == DefaultGroupParams());
+    QCOMPARE(bus.programName, QString("Show A    "));
+    QCOMPARE(bus.state.currentProgram, 4);
+    QCOMPARE(bus.arrayGain, (QList<std::pair<int, int>>{{1, 575}}));
+
+    // The connect and the block reads went to the first member, with the range.
+    const auto connects = bus.framesWith(Cmd::Connection);
+    QVERIFY(connects.size() >= 5); // the connect, the attempt's connect, three closing ones
+    for (const auto& frame : connects) {
+        QCOMPARE(frame.device, 3);
+        QCOMPARE(frame.index, 100);
+        QCOMPARE(frame.sub1, 1);
+        QCOMPARE(frame.sub2, 32);
+    }
+    QSet<int> blocks;
+    for (const auto& frame : bus.framesWith(Cmd::ReadProgramBlock)) {
+        QCOMPARE(frame.device, 3);
+        QCOMPARE(int(frame.data[0]), 0);
+        blocks.insert(frame.data[1]);
+    }
+    QCOMPARE(blocks.size(), 18);
+}
+
+void TestGroupsOnBus::goingOnlineDespiteDroppedReplies()
+{
+    BusSession bus;
+    const QString file = WriteProgramFile(bus.dir, ShowParams(), "Dropped");
+    QVERIFY(bus.start({"--ids", "4", "--program", "4:0:" + file, "--drop", "0.3", "--seed", "3"}));
+    bus.activeTag = 1;
+    GroupOperations(*bus.session, 1, {}).GoOnline();
+    QVERIFY2(bus.state.groups.slot(1).windowOnline == FlagOn,
+             qPrintable(bus.log->lines().filter("dev=4 ").join("\n")));
+    QVERIFY(bus.state.params.group(1) == ShowParams());
+    QCOMPARE(bus.state.link.framesPending.load(), 0);
+}
+
+void TestGroupsOnBus::offlineEndsTheConnectionThreeTimes()
+{
+    BusSession bus;
+    QVERIFY(bus.start({"--ids", "70"}));
+    bus.activeTag = 3;
+    auto& slot = bus.state.groups.slot(3);
+    slot.members = {70};
+    slot.online = FlagOn;
+    slot.windowOnline = FlagOn;
+    GroupOperations(*bus.session, 3, {}).GoOffline();
+    QVERIFY(bus.log->waitForFrames(3));
+    const auto frames = bus.framesWith(Cmd::Connection);
+    QCOMPARE(frames.size(), 3);
+    for (const auto& frame : frames) {
+        QCOMPARE(frame.index, 0);
+        QCOMPARE(frame.device, 70);
+        QCOMPARE(frame.sub1, 65);
+        QCOMPARE(frame.sub2, 96);
+    }
+    QCOMPARE(slot.online, 0);
+    QCOMPARE(slot.windowOnline, 0);
+}
+
+void TestGroupsOnBus::singleDeviceThatNeverCompletesEndsOffline()
+{
+    BusSession bus;
+    QVERIFY(bus.start({"--ids", "3"}));
+    bus.activeTag = 10;
+    bus.state.groups.slot(10).deviceIdBox = 9; // nobody answers to 9
+    GroupOperations(*bus.session, 10, {}).GoOnlineSingle();
+
+    QCOMPARE(bus.state.groups.slot(10).windowOnline, 0);
+    QCOMPARE(bus.state.link.linkConnected.load(), 0);
+    QCOMPARE(bus.onlineLed.last(), 0);
+    QVERIFY2(bus.log->waitForFrames(12), qPrintable(bus.log->lines().join("\n")));
+    const auto frames = bus.framesWith(Cmd::Connection);
+    int connects = 0;
+    int disconnects = 0;
+    for (const auto& frame : frames) {
+        QCOMPARE(frame.device, 9);
+        connects += frame.index == 100;
+        disconnects += frame.index == 80;
+    }
+    QCOMPARE(connects, 10);
+    QCOMPARE(disconnects, 2);
+}
+
+void TestGroupsOnBus::singleDeviceOnlineAndDisconnect()
+{
+    BusSession bus;
+    QVERIFY(bus.start({"--ids", "12", "--current-program", "12:2"}));
+    bus.activeTag = 10;
+    bus.state.groups.slot(10).deviceIdBox = 12;
+    int shownProgram = -1;
+    bus.session->hooks.showCurrentProgram = [&](int program) { shownProgram = program; };
+    GroupOperations ops(*bus.session, 10, {});
+    ops.GoOnlineSingle();
+    QCOMPARE(bus.state.groups.slot(10).windowOnline, FlagOn);
+    QCOMPARE(bus.state.transmitEnabled, FlagOn);
+    QCOMPARE(bus.onlineLed.last(), 100);
+    QCOMPARE(shownProgram, 2);
+
+    ops.GoOfflineSingle();
+    QCOMPARE(bus.state.groups.slot(10).windowOnline, 0);
+    QCOMPARE(bus.state.link.linkConnected.load(), 0);
+    QCOMPARE(bus.state.statusText, QString("   12: Disconnect"));
+    int disconnects = 0;
+    for (const auto& frame : bus.framesWith(Cmd::Connection))
+        disconnects += frame.index == 80;
+    QCOMPARE(disconnects, 3);
+}
+
+void TestGroupsOnBus::newDeviceId()
+{
+    BusSession bus;
+    QVERIFY(bus.start({"--ids", "5"}));
+    bus.activeTag = 10;
+    bus.state.groups.current = 10;
+    bus.state.groups.slot(10).online = FlagOn;
+    bus.state.groups.listAddressMode = FlagOn;
+    bus.state.groups.slot(10).deviceIdBox = 5;
+    ConnectSequences connect(*bus.session);
+    QVERIFY2(connect.SetupDeviceId(9), qPrintable(bus.log->lines().join("\n")));
+    const auto frames = bus.framesWith(Cmd::SetDeviceId);
+    QCOMPARE(frames.size(), 2);
+    for (const auto& frame : frames) {
+        QCOMPARE(frame.device, 5);
+        QCOMPARE(frame.index, 1);
+        QCOMPARE(frame.data, QByteArray(1, char(9)));
+    }
+    // Asking for an ID that nobody takes up is not confirmed.
+    bus.state.groups.slot(10).deviceIdBox = 77;
+    QVERIFY(!connect.SetupDeviceId(78));
+}
+
+QTEST_GUILESS_MAIN(TestGroupsOnBus)
+#include "tst_groupsonbus.moc"

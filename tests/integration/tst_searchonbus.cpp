@@ -1,0 +1,202 @@
+// The bus search and the level display against the simulated bus.
+
+#include "BusSession.h"
+#include "discovery/BusSearch.h"
+#include "editors/LevelDisplay.h"
+#include "link/WaitPumping.h"
+
+#include <QElapsedTimer>
+
+using namespace sorvane;
+using namespace sorvane::test;
+
+namespace
+{
+struct Grid {
+    QMap<std::pair<int, int>, QString> cells;
+    QString at(int row, int column) const { return cells.value({row, column}); }
+};
+
+SearchView GridView(Grid& grid)
+{
+    SearchView view;
+    view.setCell = [&grid](int row, int column, const QString& text) {
+        grid.cells[{row, column}] = text;
+    };
+    view.clearRows = [&grid] { grid.cells.clear(); };
+    view.searchingText = QStringLiteral("Search...");
+    view.noDeviceText = QStringLiteral("No device...");
+    view.foundSuffix = QStringLiteral("........OK");
+    return view;
+}
+
+void Idle(int ms)
+{
+    WaitPumping(ms);
+}
+} // namespace
+
+class TestSearchOnBus : public QObject
+{
+    Q_OBJECT
+private slots:
+    void listsTheDevicesThatAnswer();
+    void stopEndsAfterTheIdBeingPolled();
+    void lastRangeEndsAt97();
+    void temperatures_data();
+    void temperatures();
+    void levelPollingFollowsTheIdleLink();
+};
+
+void TestSearchOnBus::listsTheDevicesThatAnswer()
+{
+    BusSession bus;
+    QVERIFY(bus.start({"--ids", "3,17,40", "--skip-presence", "17:2"}));
+    bus.activeTag = 2;
+    const int packetDevice = 44;
+    bus.state.packet.DeviceId = packetDevice;
+    Grid grid;
+    BusSearch search(*bus.session, GridView(grid));
+    search.run(1, 32);
+
+    QCOMPARE(grid.at(1, 0), QString("1"));
+    QCOMPARE(grid.at(1, 1), QString("3........OK"));
+    QCOMPARE(grid.at(2, 0), QString("2"));
+    QCOMPARE(grid.at(2, 1), QString("17........OK")); // answered the third query only
+    QCOMPARE(grid.at(3, 0), QString());
+    QCOMPARE(grid.at(3, 1), QString("No device..."));
+    QCOMPARE(grid.at(4, 1), QString());
+
+    // Three queries for an ID that does not answer, one for one that does.
+    int to3 = 0, to4 = 0;
+    for (const auto& frame : bus.framesWith(Cmd::Presence)) {
+        to3 += frame.device == 3;
+        to4 += frame.device == 4;
+    }
+    QCOMPARE(to3, 1);
+    QCOMPARE(to4, 3);
+    for (int g = 1; g <= 10; ++g)
+        QCOMPARE(bus.state.groups.slot(g).online, 0);
+    QCOMPARE(bus.state.groups.current, 2);
+}
+
+void TestSearchOnBus::stopEndsAfterTheIdBeingPolled()
+{
+    BusSession bus;
+    QVERIFY(bus.start({"--ids", "2"}));
+    bus.activeTag = 1;
+    Grid grid;
+    BusSearch search(*bus.session, GridView(grid));
+    bus.session->hooks.setProgress = [&search](int value) {
+        if (value == 16) // the fifth ID
+            search.stop();
+    };
+    search.run(1, 32);
+    int highest = 0;
+    for (const auto& frame : bus.framesWith(Cmd::Presence))
+        highest = std::max(highest, frame.device);
+    QCOMPARE(highest, 5);
+    QCOMPARE(grid.at(1, 1), QString("2........OK"));
+    QCOMPARE(grid.at(2, 1), QString("No device..."));
+}
+
+void TestSearchOnBus::lastRangeEndsAt97()
+{
+    BusSession bus;
+    QVERIFY(bus.start({"--ids", "225,226,227,228,229,230,231,232,233,234,235,236,237,238,239,240,"
+                                "241,242,243,244,245,246,247,248,249,250,251,252,253,254,255"}));
+    bus.activeTag = 8;
+    Grid grid;
+    BusSearch(*bus.session, GridView(grid)).run(225, 255);
+    QCOMPARE(bus.framesWith(Cmd::Presence).size(), 31);
+    const auto& progress = bus.progress;
+    QCOMPARE(progress.mid(progress.size() - 3), (QList<int>{97, 100, 0}));
+    QCOMPARE(grid.at(31, 1), QString("255........OK"));
+}
+
+void TestSearchOnBus::temperatures_data()
+{
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<int>("degrees");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("25") << 25 << 25 << "25℃";
+    QTest::newRow("200") << 200 << 56 << "56℃";
+    QTest::newRow("0") << 0 << 0 << "0℃";
+    QTest::newRow("128") << 128 << 128 << "128℃";
+    QTest::newRow("129") << 129 << 127 << "127℃";
+}
+
+void TestSearchOnBus::temperatures()
+{
+    QFETCH(int, byte);
+    QFETCH(int, degrees);
+    QFETCH(QString, text);
+    QCOMPARE(TemperatureFromByte(std::uint8_t(byte)), degrees);
+    QCOMPARE(TemperatureText(degrees), text);
+}
+
+void TestSearchOnBus::levelPollingFollowsTheIdleLink()
+{
+    BusSession bus;
+    QVERIFY(bus.start({"--ids", "12", "--temperature", "200"}));
+    auto& state = bus.state;
+    bus.activeTag = 10;
+    state.groups.slot(10).online = FlagOn;
+    state.groups.slot(10).windowOnline = FlagOn;
+    state.link.linkConnected = 1;
+    state.transmitEnabled = FlagOn;
+    state.packet.DeviceId = 12;
+
+    QList<QList<int>> meters;
+    QString temperature;
+    LevelDisplay display(*bus.session);
+    LevelView view;
+    view.exists = [] { return true; };
+    view.visible = [] { return true; };
+    view.setMeters = [&](int in, int high, int low) { meters.append({in, high, low}); };
+    view.setTemperature = [&](int, const QString& text) { temperature = text; };
+    display.setView(view);
+
+    // Switching the display on polls at once.
+    display.SetLevelDisplay(true);
+    Idle(1000);
+    QVERIFY(bus.framesWith(Cmd::LevelRequest).size() >= 2);
+    QCOMPARE(temperature, QString("56℃"));
+
+    // A command stops the polling; it starts again about five seconds later.
+    auto& p = state.packet;
+    p.Command = Cmd::Gain;
+    p.Type = 0;
+    p.setData({0, 0, 0xAA});
+    bus.link->SendCommand();
+    Idle(6000);
+    double gainTime = 0;
+    for (const auto& frame : bus.log->frames()) {
+        if (frame.command == Cmd::Gain)
+            gainTime = frame.time;
+    }
+    QVERIFY(gainTime > 0);
+    double firstPollAfter = 0;
+    for (const auto& frame : bus.framesWith(Cmd::LevelRequest)) {
+        QVERIFY2(frame.time < gainTime + 100 || frame.time > gainTime + 4800,
+                 qPrintable(QString("poll at %1 after the gain").arg(frame.time - gainTime)));
+        if (frame.time > gainTime && firstPollAfter == 0)
+            firstPollAfter = frame.time;
+    }
+    QVERIFY2(firstPollAfter > 0, "polling never started again");
+
+    // A device that stops answering leaves the meters for two seconds, then 0.
+    QCOMPARE(bus.sim.control("silence 12 on"), QString("OK silence 12 on"));
+    Idle(600);
+    QVERIFY(!meters.isEmpty());
+    const qsizetype before = meters.size();
+    Idle(2500);
+    QCOMPARE(meters.last(), (QList<int>{0, 0, 0}));
+    QVERIFY(meters.size() > before);
+    display.SetLevelDisplay(false);
+    QVERIFY(!display.started());
+    QVERIFY(!display.polling());
+}
+
+QTEST_GUILESS_MAIN(TestSearchOnBus)
+#include "tst_searchonbus.moc"
