@@ -1,0 +1,120 @@
+#include "widgets/BarMeter.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace sorvane
+{
+
+namespace
+{
+constexpr int kFrame = 2;
+constexpr int kGap = 2;
+constexpr int kPreferredSegmentHeight = 10;
+constexpr int kPreferredWidth = 18;
+} // namespace
+
+BarMeter::BarMeter(QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+}
+
+void BarMeter::setValue(int value)
+{
+    const int limited = std::clamp(value, 0, steps_);
+    if (limited == value_)
+        return;
+    value_ = limited;
+    update();
+}
+
+void BarMeter::setSteps(int steps)
+{
+    const int limited = std::clamp(steps, 1, kMaxSteps);
+    if (limited == steps_)
+        return;
+    steps_ = limited;
+    value_ = std::min(value_, steps_);
+    updateGeometry();
+    update();
+}
+
+BarMeter::Zone BarMeter::ZoneOf(int segment, int steps)
+{
+    if (segment >= steps)
+        return Zone::Red;
+    const int yellow = static_cast<int>(std::lround((steps - 1) * 0.25));
+    if (segment > steps - 1 - yellow)
+        return Zone::Yellow;
+    return Zone::Green;
+}
+
+QColor BarMeter::LitColor(Zone zone)
+{
+    switch (zone) {
+    case Zone::Red:
+        return {255, 40, 30};
+    case Zone::Yellow:
+        return {255, 214, 0};
+    case Zone::Green:
+        break;
+    }
+    return {40, 220, 60};
+}
+
+QSize BarMeter::sizeHint() const
+{
+    return {kPreferredWidth, 2 * kFrame + steps_ * kPreferredSegmentHeight + (steps_ - 1) * kGap};
+}
+
+QSize BarMeter::minimumSizeHint() const
+{
+    return {8, 2 * kFrame + steps_ * 2 + (steps_ - 1)};
+}
+
+QRectF BarMeter::segmentRect(int segment) const
+{
+    const QRectF inside = QRectF(rect()).adjusted(kFrame, kFrame, -kFrame, -kFrame);
+    if (segment < 1 || segment > steps_ || inside.width() < 1 || inside.height() < 1)
+        return {};
+    // Smaller gaps when the meter is squeezed, so segments never vanish.
+    const double gap = std::min<double>(kGap, inside.height() / steps_ / 3.0);
+    const double height = (inside.height() - gap * (steps_ - 1)) / steps_;
+    const double top = inside.bottom() - segment * height - (segment - 1) * gap;
+    return {inside.left(), top, inside.width(), height};
+}
+
+void BarMeter::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette::ColorGroup group = isEnabled() ? QPalette::Normal : QPalette::Disabled;
+
+    // A dark housing in both light and dark palettes: meters read best on
+    // black, like the hardware they imitate.
+    const QRectF housing = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(palette().color(group, QPalette::Shadow), 1.0));
+    painter.setBrush(QColor(24, 24, 24));
+    painter.drawRoundedRect(housing, 2, 2);
+
+    painter.setPen(Qt::NoPen);
+    for (int segment = 1; segment <= steps_; ++segment) {
+        const QRectF cell = segmentRect(segment);
+        if (cell.isEmpty())
+            return;
+        QColor color = LitColor(ZoneOf(segment, steps_));
+        const bool lit = segment <= value_ && isEnabled();
+        if (!lit)
+            color = color.darker(420);
+        QLinearGradient shine(cell.topLeft(), cell.topRight());
+        shine.setColorAt(0.0, color.darker(lit ? 115 : 105));
+        shine.setColorAt(0.45, lit ? color.lighter(125) : color);
+        shine.setColorAt(1.0, color.darker(lit ? 120 : 110));
+        painter.setBrush(shine);
+        painter.drawRect(cell);
+    }
+}
+
+} // namespace sorvane

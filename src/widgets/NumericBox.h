@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace sorvane
+{
+
+// A number box with limits, a fixed count of decimals and a unit after the
+// number ("-12.5 dB"). Only a value the person types and commits with Enter
+// is reported, through valueEntered(), so that owners can tell typing apart
+// from their own setValue() calls. A typed value beyond the limits is taken
+// as the nearest limit; text that is no number is dropped and the box shows
+// its value again. Enter is consumed, so it never triggers a dialog's default
+// button. While a related slider is being moved the owner can paint the box
+// aqua with setHighlighted().
+class NumericBox : public QLineEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(double value READ value WRITE setValue)
+    Q_PROPERTY(double minimum READ minimum)
+    Q_PROPERTY(double maximum READ maximum)
+    Q_PROPERTY(int decimals READ decimals WRITE setDecimals)
+    Q_PROPERTY(QString unit READ unit WRITE setUnit)
+    Q_PROPERTY(bool highlighted READ isHighlighted WRITE setHighlighted)
+
+public:
+    explicit NumericBox(QWidget* parent = nullptr);
+
+    double value() const { return value_; }
+    double minimum() const { return min_; }
+    double maximum() const { return max_; }
+    int decimals() const { return decimals_; }
+    QString unit() const { return unit_; }
+    bool isHighlighted() const { return highlighted_; }
+
+    // Ignored unless both are finite and minimum <= maximum; the value is
+    // limited to the new range.
+    void setRange(double minimum, double maximum);
+    // 0..10.
+    void setDecimals(int decimals);
+    void setUnit(const QString& unit);
+
+    // What a committed text would give: the number limited to the range and
+    // rounded to the decimals, or nothing for text that is no number.
+    std::optional<double> interpret(const QString& text) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+public slots:
+    // Limited to the range and rounded to the decimals; NaN and infinity are
+    // ignored. Never emits valueEntered().
+    void setValue(double value);
+    void setHighlighted(bool highlighted);
+
+signals:
+    // The person typed a value and pressed Enter; already limited and rounded.
+    void valueEntered(double value);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void commitTyped();
+    void showValue();
+
+    double min_ = 0.0;
+    double max_ = 99.0;
+    int decimals_ = 0;
+    QString unit_;
+    double value_ = 0.0;
+    bool highlighted_ = false;
+    bool hadOwnPalette_ = false;
+    QPalette ownPalette_;
+};
+
+} // namespace sorvane

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace sorvane
+{
+
+// "-12.5 dB": the number with a fixed count of decimals, then a space and the
+// unit when there is one. Always with a dot, whatever the system locale.
+QString FormatNumber(double value, int decimals, const QString& unit);
+
+// Reads what a person typed into a number box: an optional sign (also the
+// typographic minus), digits with a dot or a comma, surrounding spaces and
+// optionally the box's own unit after the number ("-12.5dB", "-12,5 dB").
+// Anything else, and NaN or infinity, gives nothing.
+std::optional<double> ParseNumber(const QString& text, const QString& unit);
+
+// Whether text could still become a number while it is being typed: only
+// signs, digits, separators, spaces and the unit's characters.
+bool CouldBecomeNumber(const QString& text, const QString& unit);
+
+} // namespace sorvane

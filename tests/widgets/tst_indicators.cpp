@@ -1,0 +1,235 @@
+#include "widgets/BarMeter.h"
+#include "widgets/Lamp.h"
+#include "widgets/Thermometer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <climits>
+#include <limits>
+
+using namespace sorvane;
+
+namespace
+{
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Painting at the preferred size, squeezed and stretched must not fail.
+void PaintAtOddSizes(QWidget& widget)
+{
+    for (const QSize size : {widget.sizeHint(), QSize(0, 0), QSize(1, 1), QSize(3, 300),
+                             QSize(300, 3), QSize(600, 900)}) {
+        widget.resize(size);
+        const QPixmap picture = widget.grab();
+        QCOMPARE(picture.isNull(), size.isEmpty());
+    }
+}
+} // namespace
+
+class TestIndicators : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lampSignalsOnlyChanges();
+    void lampKeepsItsColourAndFitsItsText();
+    void meterValue_data();
+    void meterValue();
+    void meterZones_data();
+    void meterZones();
+    void meterSegmentsStackUpwards();
+    void thermometerValue_data();
+    void thermometerValue();
+    void thermometerRange();
+    void thermometerScale();
+    void paintingOddValues();
+};
+
+void TestIndicators::lampSignalsOnlyChanges()
+{
+    Lamp lamp;
+    QSignalSpy toggled(&lamp, &Lamp::toggled);
+    lamp.setOn(false); // already off
+    QCOMPARE(toggled.count(), 0);
+    lamp.setOn(true);
+    lamp.setOn(true);
+    lamp.setOn(false);
+    QCOMPARE(toggled.count(), 2);
+    QCOMPARE(toggled.at(0).at(0).toBool(), true);
+    QCOMPARE(toggled.at(1).at(0).toBool(), false);
+    QVERIFY(!lamp.isOn());
+}
+
+void TestIndicators::lampKeepsItsColourAndFitsItsText()
+{
+    Lamp lamp;
+    QCOMPARE(lamp.onColor(), QColor(0, 200, 0));
+    lamp.setOnColor(QColor(Qt::red));
+    lamp.setOnColor(QColor()); // invalid: ignored
+    QCOMPARE(lamp.onColor(), QColor(Qt::red));
+
+    // The off colour stays recognisably the lamp's colour, but darker.
+    const QColor off = Lamp::OffColor(QColor(Qt::red), QColor(Qt::white));
+    QVERIFY(off.value() < QColor(Qt::red).value());
+    QVERIFY(off.red() > off.green() && off.red() > off.blue());
+
+    const QSize bare = lamp.sizeHint();
+    lamp.setText(QStringLiteral("32"));
+    lamp.setTextPlace(Lamp::TextPlace::Below);
+    QVERIFY(lamp.sizeHint().height() >= bare.height() + lamp.fontMetrics().height());
+    lamp.setText(QStringLiteral("A long caption"));
+    QVERIFY(lamp.sizeHint().width() >= lamp.fontMetrics().horizontalAdvance(lamp.text()));
+}
+
+void TestIndicators::meterValue_data()
+{
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("inside") << 8 << 5 << 5;
+    QTest::newRow("full") << 8 << 8 << 8;
+    QTest::newRow("above") << 8 << 9 << 8;
+    QTest::newRow("byte 255") << 8 << 255 << 8;
+    QTest::newRow("negative") << 8 << -1 << 0;
+    QTest::newRow("INT_MIN") << 8 << INT_MIN << 0;
+    QTest::newRow("INT_MAX") << 8 << INT_MAX << 8;
+    QTest::newRow("steps below 1 act as 1") << 0 << 5 << 1;
+    QTest::newRow("steps limited") << 1000 << 1000 << BarMeter::kMaxSteps;
+}
+
+void TestIndicators::meterValue()
+{
+    QFETCH(int, steps);
+    QFETCH(int, value);
+    QFETCH(int, shown);
+    BarMeter meter;
+    meter.setSteps(steps);
+    meter.setValue(value);
+    QCOMPARE(meter.value(), shown);
+}
+
+void TestIndicators::meterZones_data()
+{
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QList<BarMeter::Zone>>("zones"); // segment 1 upwards
+    using Z = BarMeter::Zone;
+    QTest::newRow("the level meters") << 8 << QList<Z>{Z::Green, Z::Green,  Z::Green,  Z::Green,
+                                                       Z::Green, Z::Yellow, Z::Yellow, Z::Red};
+    QTest::newRow("four") << 4 << QList<Z>{Z::Green, Z::Green, Z::Yellow, Z::Red};
+    QTest::newRow("two") << 2 << QList<Z>{Z::Green, Z::Red};
+    QTest::newRow("one") << 1 << QList<Z>{Z::Red};
+}
+
+void TestIndicators::meterZones()
+{
+    QFETCH(int, steps);
+    QFETCH(QList<BarMeter::Zone>, zones);
+    for (int segment = 1; segment <= steps; ++segment)
+        QCOMPARE(BarMeter::ZoneOf(segment, steps), zones.at(segment - 1));
+}
+
+void TestIndicators::meterSegmentsStackUpwards()
+{
+    BarMeter meter;
+    meter.resize(meter.sizeHint());
+    QVERIFY(meter.segmentRect(0).isEmpty());
+    QVERIFY(meter.segmentRect(9).isEmpty());
+    const QRectF widget(meter.rect());
+    for (int segment = 1; segment <= 8; ++segment) {
+        const QRectF cell = meter.segmentRect(segment);
+        QVERIFY(!cell.isEmpty());
+        QVERIFY(widget.contains(cell));
+        if (segment > 1)
+            QVERIFY(cell.bottom() < meter.segmentRect(segment - 1).top()); // above, with a gap
+    }
+    // Squeezed far below its preferred height, every segment is still there.
+    meter.resize(10, 20);
+    for (int segment = 1; segment <= 8; ++segment)
+        QVERIFY(meter.segmentRect(segment).height() > 0);
+}
+
+void TestIndicators::thermometerValue_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("shown");
+    QTest::addColumn<double>("fill");
+    QTest::newRow("zero is empty") << 0.0 << 0.0 << 0.0;
+    QTest::newRow("inside") << 56.0 << 56.0 << 0.4;
+    QTest::newRow("top") << 140.0 << 140.0 << 1.0;
+    QTest::newRow("above") << 256.0 << 140.0 << 1.0;
+    QTest::newRow("below") << -20.0 << 0.0 << 0.0;
+    QTest::newRow("NaN keeps the value") << kNaN << 70.0 << 0.5;
+    QTest::newRow("infinity keeps the value") << kInf << 70.0 << 0.5;
+}
+
+void TestIndicators::thermometerValue()
+{
+    QFETCH(double, value);
+    QFETCH(double, shown);
+    QFETCH(double, fill);
+    Thermometer thermometer;
+    thermometer.setValue(70.0);
+    thermometer.setValue(value);
+    QCOMPARE(thermometer.value(), shown);
+    QCOMPARE(thermometer.fillFraction(), fill);
+}
+
+void TestIndicators::thermometerRange()
+{
+    Thermometer thermometer;
+    QCOMPARE(thermometer.minimum(), 0.0);
+    QCOMPARE(thermometer.maximum(), 140.0);
+    thermometer.setValue(120);
+    thermometer.setRange(-20, 100); // the value follows into the new range
+    QCOMPARE(thermometer.value(), 100.0);
+    for (const auto& bad : {std::pair(10.0, 10.0), std::pair(50.0, -50.0), std::pair(kNaN, 10.0),
+                            std::pair(0.0, kInf)}) {
+        thermometer.setRange(bad.first, bad.second);
+        QCOMPARE(thermometer.minimum(), -20.0);
+        QCOMPARE(thermometer.maximum(), 100.0);
+    }
+}
+
+void TestIndicators::thermometerScale()
+{
+    Thermometer thermometer;
+    QCOMPARE(thermometer.majorTicks(), QList<double>({0, 20, 40, 60, 80, 100, 120, 140}));
+    QCOMPARE(thermometer.minorTicks(), QList<double>({10, 30, 50, 70, 90, 110, 130}));
+    thermometer.setRange(-5, 42);
+    QCOMPARE(thermometer.majorTicks(), QList<double>({0, 10, 20, 30, 40}));
+    thermometer.setRange(1e300, 1e301); // absurd, but must stay small and finite
+    QVERIFY(thermometer.majorTicks().size() <= 10);
+    // The preferred width leaves room for the widest scale text.
+    thermometer.setRange(0, 140);
+    QVERIFY(thermometer.sizeHint().width() >
+            thermometer.fontMetrics().horizontalAdvance("140") + 20);
+}
+
+void TestIndicators::paintingOddValues()
+{
+    Lamp lamp;
+    lamp.setText(QStringLiteral("32"));
+    lamp.setOn(true);
+    PaintAtOddSizes(lamp);
+    lamp.setTextPlace(Lamp::TextPlace::Below);
+    lamp.setEnabled(false);
+    PaintAtOddSizes(lamp);
+
+    BarMeter meter;
+    meter.setValue(8);
+    PaintAtOddSizes(meter);
+    meter.setSteps(BarMeter::kMaxSteps);
+    meter.setValue(INT_MAX);
+    PaintAtOddSizes(meter);
+
+    Thermometer thermometer;
+    for (const double value : {0.0, 0.001, 139.999, 140.0, 1e300, -1e300, kNaN}) {
+        thermometer.setValue(value);
+        PaintAtOddSizes(thermometer);
+    }
+    thermometer.setRange(-1e300, 1e300);
+    thermometer.setValue(1e299);
+    PaintAtOddSizes(thermometer);
+}
+
+QTEST_MAIN(TestIndicators)
+#include "tst_indicators.moc"
