@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>NewGroupDialog</name>
+    <message>
+        <source>Group10,one and one</source>
+        <translation>分组10,单独ID</translation>
+    </message>
+    <message>
+        <source>Group %1,ID:%2~%3</source>
+        <translation>分组 %1,地址码:%2~%3</translation>
+    </message>
+</context>
+<context>
     <name>PortSettings</name>
     <message>
         <source>COM%1 connection failed.
@@ -36,6 +47,14 @@ Please select another COM port.</source>
     <message>
         <source>  %1:Please Wait...</source>
         <translation>  %1:请等待...</translation>
+    </message>
+    <message>
+        <source>   %1: Disconnect</source>
+        <translation>   %1: 离线</translation>
+    </message>
+    <message>
+        <source>Setup ID...OK </source>
+        <translation>设置ID号...成功</translation>
     </message>
 </context>
 <context>
@@ -77,6 +96,86 @@ Please select another COM port.</source>
     <message>
         <source>COM Select:</source>
         <translation>串行口选择:</translation>
+    </message>
+</context>
+<context>
+    <name>sorvane::GroupWindow</name>
+    <message>
+        <source>In</source>
+        <translation>入</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>Gain</source>
+        <translation>增益</translation>
+    </message>
+    <message>
+        <source>HPF</source>
+        <translation>高通</translation>
+    </message>
+    <message>
+        <source>PEQ</source>
+        <translation>均衡</translation>
+    </message>
+    <message>
+        <source>Xover</source>
+        <translation>分频</translation>
+    </message>
+    <message>
+        <source>Delay</source>
+        <translation>延时</translation>
+    </message>
+    <message>
+        <source>Limit</source>
+        <translation>压限</translation>
+    </message>
+    <message>
+        <source>Phase</source>
+        <translation>相位</translation>
+    </message>
+    <message>
+        <source>Hi</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Lo</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>Array Gain</source>
+        <comment>single device</comment>
+        <translation>主增益</translation>
+    </message>
+    <message>
+        <source>Array Gain</source>
+        <translation>矩阵增益</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>静音</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>连机</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>离线</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>ID:</source>
+        <translation>地址码：</translation>
     </message>
 </context>
 <context>
@@ -203,6 +302,83 @@ Please select another COM port.</source>
     <message>
         <source>Exit this program,Save the change to a file?</source>
         <translation>将改动保存为文件？</translation>
+    </message>
+</context>
+<context>
+    <name>sorvane::NewGroupDialog</name>
+    <message>
+        <source>New Group</source>
+        <translation>新建分组</translation>
+    </message>
+    <message>
+        <source>Group Name:</source>
+        <translation>分组名：</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>新建</translation>
+    </message>
+    <message>
+        <source>Cancle</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+</context>
+<context>
+    <name>sorvane::SearchDialog</name>
+    <message>
+        <source>Search...</source>
+        <translation>搜索...</translation>
+    </message>
+    <message>
+        <source>No device...</source>
+        <translation>没有设备...</translation>
+    </message>
+    <message>
+        <source>........OK</source>
+        <translation>........发现</translation>
+    </message>
+    <message>
+        <source>Search Devices</source>
+        <translation>搜索设备</translation>
+    </message>
+    <message>
+        <source>Device Count</source>
+        <translation>设备数量</translation>
+    </message>
+    <message>
+        <source>ID+Message</source>
+        <translation>地址码+消息</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>sorvane::SetupIdDialog</name>
+    <message>
+        <source>Setup ID</source>
+        <translation>设置ID号</translation>
+    </message>
+    <message>
+        <source>Do you modify Current Device?</source>
+        <translation>你要修改ID号?</translation>
+    </message>
+    <message>
+        <source>Setup</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 </TS>

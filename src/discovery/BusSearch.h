@@ -29,6 +29,7 @@ public:
     // Ends the search after the ID being polled.
     void stop() { currentId_ = 255; }
     bool running() const { return running_; }
+    SearchView& view() { return view_; }
 
 private:
     void poll(int id);

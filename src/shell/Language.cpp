@@ -15,8 +15,10 @@ QFont InterfaceFont(int flag)
 {
     QFont font = QApplication::font();
     if (flag == Chinese)
+        // Off Windows the Chinese glyphs come from WenQuanYi; DejaVu goes
+        // first there for Latin text and symbols such as the degree sign.
         font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                          QStringLiteral("WenQuanYi Micro Hei")});
+                          QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
     else
         font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
     return font;

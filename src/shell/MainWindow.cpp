@@ -1,12 +1,19 @@
 #include "shell/MainWindow.h"
 
+#include "discovery/SearchDialog.h"
+#include "discovery/SetupIdDialog.h"
+#include "editors/LevelDisplay.h"
+#include "groups/GroupWindow.h"
+#include "groups/NewGroupDialog.h"
 #include "link/WaitPumping.h"
 #include "shell/AboutDialog.h"
 #include "shell/ComSetup.h"
 #include "shell/ComSetupDialog.h"
 #include "shell/HelpCommands.h"
 #include "shell/Language.h"
+#include "shell/Session.h"
 #include "shell/Settings.h"
+#include "widgets/ToolIcons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -69,6 +76,8 @@ MainWindow::MainWindow(MainWindowServices services)
     comSetup_ = std::make_unique<ComSetup>(state_.portNumber, *catalog_, *settings_,
                                            [this](int number) { applyPortNumber(number); });
     help_ = std::make_unique<HelpCommands>(*settings_, *prompts_, this);
+    session_ = std::make_unique<Session>(Session{state_, *link_, {}});
+    levels_ = std::make_unique<LevelDisplay>(*session_);
 
     area_->setObjectName(QStringLiteral("GroupArea"));
     area_->setBackground(palette().brush(QPalette::Dark));
@@ -80,6 +89,10 @@ MainWindow::MainWindow(MainWindowServices services)
 
     comSetupDialog_ = new ComSetupDialog(*comSetup_, this);
     aboutDialog_ = new AboutDialog(this);
+    newGroupDialog_ = new NewGroupDialog(*help_, this);
+    searchDialog_ = new SearchDialog(*session_, this);
+    setupIdDialog_ = new SetupIdDialog(*session_, *prompts_, this);
+    connectHooks();
 
     connect(link_.get(), &DeviceLink::statusTextChanged, statusLabel_, &QLabel::setText);
     connect(language_.get(), &Language::relabelled, this, &MainWindow::retranslate);
@@ -92,7 +105,12 @@ MainWindow::MainWindow(MainWindowServices services)
     setFixedSize(ClientSize.width(), ClientSize.height() + menuBar()->sizeHint().height());
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The group windows go first, while the state and the link they use exist.
+    for (QMdiSubWindow* window : area_->subWindowList())
+        delete window;
+}
 
 std::optional<int> MainWindow::activeGroupTag() const
 {
@@ -113,39 +131,38 @@ void MainWindow::createActions()
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    const QStyle* s = style();
-    a.newGroup = make("NewGroup", [] {});
-    a.newGroup->setIcon(s->standardIcon(QStyle::SP_FileDialogNewFolder));
+    a.newGroup = make("NewGroup", [this] { newGroup(); });
+    a.newGroup->setIcon(ToolIcon(ToolIconKind::NewGroup));
     a.open = make("Open", [] {});
-    a.open->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
+    a.open->setIcon(ToolIcon(ToolIconKind::Open));
     a.save = make("Save", [] {});
-    a.save->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
+    a.save->setIcon(ToolIcon(ToolIconKind::Save));
     a.chinese = make("Chinese", [this] { language_->choose(Chinese); });
     a.english = make("English", [this] { language_->choose(English); });
     a.chinese->setCheckable(true);
     a.english->setCheckable(true);
     a.memory = make("Memory", [] {});
-    a.memory->setIcon(s->standardIcon(QStyle::SP_DriveHDIcon));
+    a.memory->setIcon(ToolIcon(ToolIconKind::Memory));
     a.exit = make("Exit", [this] { close(); });
-    a.exit->setIcon(s->standardIcon(QStyle::SP_DialogCloseButton));
+    a.exit->setIcon(ToolIcon(ToolIconKind::Exit));
     a.comSetup = make("ComSetup", [this] { openComSetup(); });
-    a.search = make("Search", [] {});
-    a.setupId = make("SetupID", [] {});
+    a.search = make("Search", [this] { openSearch(); });
+    a.setupId = make("SetupID", [this] { openSetupId(); });
     a.cascade = make("Cascade", [this] { area_->cascadeSubWindows(); });
-    a.cascade->setIcon(s->standardIcon(QStyle::SP_TitleBarNormalButton));
+    a.cascade->setIcon(ToolIcon(ToolIconKind::Cascade));
     a.tileHorizontal = make("TileHorizontal", [this] { tile(Qt::Horizontal); });
-    a.tileHorizontal->setIcon(s->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton));
+    a.tileHorizontal->setIcon(ToolIcon(ToolIconKind::TileHorizontal));
     a.tileVertical = make("TileVertical", [this] { tile(Qt::Vertical); });
-    a.tileVertical->setIcon(s->standardIcon(QStyle::SP_ToolBarVerticalExtensionButton));
+    a.tileVertical->setIcon(ToolIcon(ToolIconKind::TileVertical));
     a.minimize = make("MinimizeAll", [this] { minimizeAll(); });
     a.content = make("Content", [this] { help_->Content(); });
     a.about = make("About", [this] { openAbout(); });
-    a.about->setIcon(s->standardIcon(QStyle::SP_MessageBoxInformation));
+    a.about->setIcon(ToolIcon(ToolIconKind::About));
     a.closeGroup = make("CloseGroup", [this] { closeActiveGroup(); });
-    a.closeGroup->setIcon(s->standardIcon(QStyle::SP_TitleBarCloseButton));
+    a.closeGroup->setIcon(ToolIcon(ToolIconKind::CloseWindow));
 
     // Their windows are not part of the program yet.
-    for (QAction* later : {a.newGroup, a.open, a.save, a.memory, a.search, a.setupId})
+    for (QAction* later : {a.open, a.save, a.memory})
         later->setEnabled(false);
 }
 
@@ -308,6 +325,112 @@ void MainWindow::openAbout()
     language_->Relabel();
     aboutDialog_->prepare();
     aboutDialog_->exec();
+}
+
+void MainWindow::connectHooks()
+{
+    auto& hooks = session_->hooks;
+    hooks.setProgress = [this](int value) { progress_->setValue(value); };
+    hooks.setOnlineLed = [this](int value) { onlineGauge_->setValue(value); };
+    hooks.showProgramName = [this](const QString& name) { showProgramName(name); };
+    hooks.setArrayGainPosition = [this](int group, int position) {
+        if (GroupWindow* window = groupWindow(group))
+            window->setArrayGainPosition(position);
+    };
+}
+
+GroupWindow* MainWindow::groupWindow(int group) const
+{
+    for (QMdiSubWindow* sub : area_->subWindowList()) {
+        auto* window = qobject_cast<GroupWindow*>(sub->widget());
+        if (window && window->group() == group)
+            return window;
+    }
+    return nullptr;
+}
+
+void MainWindow::recomputeExistingGroups()
+{
+    for (int g = 1; g <= SingleDeviceGroup; ++g) {
+        auto& slot = state_.groups.slot(g);
+        slot.exists = groupWindow(g) ? FlagOn : 0;
+        if (slot.exists != FlagOn)
+            slot.online = 0;
+    }
+}
+
+void MainWindow::newGroup()
+{
+    recomputeExistingGroups();
+    std::array<bool, 10> exists{};
+    for (int g = 1; g <= SingleDeviceGroup; ++g)
+        exists[std::size_t(g - 1)] = state_.groups.slot(g).exists == FlagOn;
+    newGroupDialog_->prepare(exists);
+    if (newGroupDialog_->exec() != QDialog::Accepted)
+        return;
+    const int group = newGroupDialog_->chosenGroup();
+    if (group != 0)
+        createGroupWindow(group, newGroupDialog_->caption());
+}
+
+GroupWindow* MainWindow::createGroupWindow(int group, const QString& caption)
+{
+    if (GroupWindow* existing = groupWindow(group))
+        return existing;
+    auto* window = new GroupWindow(group, *session_, *prompts_, *levels_);
+    QMdiSubWindow* sub = area_->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(caption);
+    auto& slot = state_.groups.slot(group);
+    slot.exists = FlagOn;
+    slot.online = 0;
+    slot.windowOnline = 0;
+    slot.members.clear();
+    state_.params.ResetGroupParams(group);
+    if (group == SingleDeviceGroup)
+        levels_->setView(window->levelView());
+    connect(sub, &QObject::destroyed, this, [this, group] { groupWindowClosed(group); });
+    sub->show();
+    area_->setActiveSubWindow(sub);
+    language_->Relabel();
+    return window;
+}
+
+void MainWindow::groupWindowClosed(int group)
+{
+    if (group == SingleDeviceGroup) {
+        levels_->stop();
+        levels_->setView({});
+    }
+    auto& slot = state_.groups.slot(group);
+    slot.exists = 0;
+    slot.windowOnline = 0;
+}
+
+void MainWindow::openSearch()
+{
+    state_.groups.listAddressMode = 0;
+    language_->Relabel();
+    QString reason;
+    if (!link_->reopenPort(50, &reason)) {
+        prompts_->tell(this, QMessageBox::Critical, OpenFailureCaption(),
+                       OpenFailureText(state_.portNumber, reason));
+        state_.groups.listAddressMode = FlagOn;
+        return;
+    }
+    const bool connectedHere = state_.link.linkConnected == 0;
+    if (connectedHere)
+        state_.link.linkConnected = 1;
+    searchDialog_->exec();
+    if (connectedHere)
+        state_.link.linkConnected = 0;
+    state_.groups.listAddressMode = FlagOn;
+}
+
+void MainWindow::openSetupId()
+{
+    language_->Relabel();
+    setupIdDialog_->exec();
 }
 
 void MainWindow::closeActiveGroup()

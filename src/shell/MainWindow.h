@@ -23,8 +23,14 @@ namespace sorvane
 class AboutDialog;
 class ComSetup;
 class ComSetupDialog;
+class GroupWindow;
 class HelpCommands;
 class Language;
+class LevelDisplay;
+class NewGroupDialog;
+class SearchDialog;
+class SetupIdDialog;
+struct Session;
 
 struct MainWindowServices {
     std::unique_ptr<QSettings> settings;
@@ -55,8 +61,18 @@ public:
     // Runs File > Save... for the close question's Yes; set once that command exists.
     std::function<void()> saveSetup;
 
+    Session& session() { return *session_; }
+    LevelDisplay& levelDisplay() { return *levels_; }
+
     void openComSetup();
     void openAbout();
+    void openSearch();
+    void openSetupId();
+    // File > New Group: asks which group, then opens its window.
+    void newGroup();
+    // Opens the window of a group that has none; returns it.
+    GroupWindow* createGroupWindow(int group, const QString& caption);
+    GroupWindow* groupWindow(int group) const;
     void closeActiveGroup();
     // The toolbar label shows the name of the program last applied from a device.
     void showProgramName(const QString& name);
@@ -77,6 +93,9 @@ private:
     void endAllConnections();
     void tile(Qt::Orientation orientation);
     void minimizeAll();
+    void connectHooks();
+    void groupWindowClosed(int group);
+    void recomputeExistingGroups();
 
     AppState state_;
     std::unique_ptr<QSettings> settings_;
@@ -86,6 +105,11 @@ private:
     std::unique_ptr<PortCatalog> catalog_;
     std::unique_ptr<ComSetup> comSetup_;
     std::unique_ptr<HelpCommands> help_;
+    std::unique_ptr<Session> session_;
+    std::unique_ptr<LevelDisplay> levels_;
+    NewGroupDialog* newGroupDialog_ = nullptr;
+    SearchDialog* searchDialog_ = nullptr;
+    SetupIdDialog* setupIdDialog_ = nullptr;
     ComSetupDialog* comSetupDialog_ = nullptr;
     AboutDialog* aboutDialog_ = nullptr;
 

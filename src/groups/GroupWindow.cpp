@@ -1,0 +1,470 @@
+#include "groups/GroupWindow.h"
+
+#include "editors/LevelDisplay.h"
+#include "link/PortSettings.h"
+#include "link/WaitPumping.h"
+#include "model/ValueCodes.h"
+#include "shell/UserPrompts.h"
+#include "widgets/BarMeter.h"
+#include "widgets/Lamp.h"
+#include "widgets/NumericBox.h"
+#include "widgets/RockerSwitch.h"
+#include "widgets/SwitchButton.h"
+#include "widgets/Thermometer.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace sorvane
+{
+
+namespace
+{
+constexpr int LampCount = 32;
+constexpr int LampGroups = 8;     // groups 1..8 have the position lamps
+constexpr int ScanningGroups = 9; // groups 1..9 scan and go online by range
+
+const char* const SectionNames[3] = {QT_TRANSLATE_NOOP("sorvane::GroupWindow", "In"),
+                                     QT_TRANSLATE_NOOP("sorvane::GroupWindow", "High"),
+                                     QT_TRANSLATE_NOOP("sorvane::GroupWindow", "Low")};
+const char* const SectionPrefixes[3] = {"Input", "hi", "mi"};
+
+struct ButtonSpec {
+    EditorKind kind;
+    const char* name; // object name suffix
+    const char* text;
+};
+const ButtonSpec InputButtons[] = {
+    {EditorKind::Gain, "gain", QT_TRANSLATE_NOOP("sorvane::GroupWindow", "Gain")},
+    {EditorKind::Crossover, "hpf", QT_TRANSLATE_NOOP("sorvane::GroupWindow", "HPF")}};
+const ButtonSpec OutputButtons[] = {
+    {EditorKind::Gain, "gain", QT_TRANSLATE_NOOP("sorvane::GroupWindow", "Gain")},
+    {EditorKind::Peq, "peq", QT_TRANSLATE_NOOP("sorvane::GroupWindow", "PEQ")},
+    {EditorKind::Crossover, "xover", QT_TRANSLATE_NOOP("sorvane::GroupWindow", "Xover")},
+    {EditorKind::Delay, "delay", QT_TRANSLATE_NOOP("sorvane::GroupWindow", "Delay")},
+    {EditorKind::Limiter, "limit", QT_TRANSLATE_NOOP("sorvane::GroupWindow", "Limit")},
+    {EditorKind::Phase, "phase", QT_TRANSLATE_NOOP("sorvane::GroupWindow", "Phase")}};
+
+const char* const ScaleMarks[] = {"Clip", "0", "-3", "-6", "-12", "-24", "-30"};
+const char* const MeterNames[3] = {QT_TRANSLATE_NOOP("sorvane::GroupWindow", "In"),
+                                   QT_TRANSLATE_NOOP("sorvane::GroupWindow", "Hi"),
+                                   QT_TRANSLATE_NOOP("sorvane::GroupWindow", "Lo")};
+} // namespace
+
+GroupWindow::GroupWindow(int group, Session& session, UserPrompts& prompts, LevelDisplay& levels,
+                         QWidget* parent)
+    : QWidget(parent), group_(group), session_(session), prompts_(prompts), levels_(levels),
+      arrayGainTimer_(this)
+{
+    setObjectName(QStringLiteral("TForm40"));
+    setProperty("groupTag", group);
+
+    auto* sections = new QHBoxLayout;
+    for (int channel = 1; channel <= 3; ++channel)
+        sections->addWidget(buildSection(channel));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(sections);
+    layout->addWidget(buildArrayGain());
+
+    if (group_ <= ScanningGroups) {
+        online_ = new QPushButton(this);
+        online_->setObjectName(QStringLiteral("SpeedButton1"));
+        offline_ = new QPushButton(this);
+        offline_->setObjectName(QStringLiteral("SpeedButton2"));
+        auto* row = new QHBoxLayout;
+        row->addWidget(online_);
+        row->addWidget(offline_);
+        row->addStretch();
+        layout->addLayout(row);
+        connect(online_, &QPushButton::clicked, this,
+                [this] { GroupOperations(session_, group_, operationView()).GoOnline(); });
+        connect(offline_, &QPushButton::clicked, this,
+                [this] { GroupOperations(session_, group_, operationView()).GoOffline(); });
+    }
+    if (group_ <= LampGroups)
+        layout->addWidget(buildLampPanel());
+    if (group_ == SingleDeviceGroup) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(buildSingleDevicePanel());
+        row->addWidget(buildMeterPanel(), 1);
+        layout->addLayout(row);
+    }
+    layout->addStretch();
+
+    arrayGainTimer_.setInterval(300);
+    connect(&arrayGainTimer_, &QTimer::timeout, this, &GroupWindow::arrayGainTick);
+    arrayGainTimer_.start();
+    retranslate();
+}
+
+GroupWindow::~GroupWindow() = default;
+
+QGroupBox* GroupWindow::buildSection(int channel)
+{
+    auto* box = new QGroupBox(this);
+    sections_[std::size_t(channel - 1)] = box;
+    auto* grid = new QGridLayout(box);
+    const bool input = channel == 1;
+    const auto* specs = input ? InputButtons : OutputButtons;
+    const int count = input ? 2 : 6;
+    for (int i = 0; i < count; ++i) {
+        const ButtonSpec& spec = specs[i];
+        auto* button = new QPushButton(box);
+        button->setObjectName(QStringLiteral("%1_%2_btn")
+                                  .arg(QString::fromLatin1(SectionPrefixes[channel - 1]),
+                                       QString::fromLatin1(spec.name)));
+        button->setMinimumWidth(64);
+        grid->addWidget(button, i / 2, i % 2);
+        editorButtons_.push_back({button, spec.kind, channel, spec.text});
+        connect(button, &QPushButton::clicked, this,
+                [this, kind = spec.kind, channel] { openEditor(kind, channel); });
+    }
+    grid->setRowStretch(3, 1);
+    return box;
+}
+
+QWidget* GroupWindow::buildArrayGain()
+{
+    auto* panel = new QWidget(this);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    arrayGainButton_ = new QPushButton(panel);
+    arrayGainButton_->setObjectName(QStringLiteral("matrix_gain_btn"));
+    row->addWidget(arrayGainButton_);
+
+    sliderPanel_ = new QWidget(panel);
+    auto* sliderRow = new QHBoxLayout(sliderPanel_);
+    sliderRow->setContentsMargins(0, 0, 0, 0);
+    masterSlider_ = new QSlider(Qt::Horizontal, sliderPanel_);
+    masterSlider_->setObjectName(QStringLiteral("Master_ktrack"));
+    masterSlider_->setRange(0, ArrayGainControl::MaxStep);
+    masterSlider_->setValue(ArrayGainControl::MaxStep);
+    masterSlider_->setPageStep(10);
+    masterSlider_->setMinimumWidth(220);
+    sliderRow->addWidget(masterSlider_);
+    row->addWidget(sliderPanel_, 1);
+
+    valuePanel_ = new QWidget(panel);
+    auto* valueRow = new QHBoxLayout(valuePanel_);
+    valueRow->setContentsMargins(0, 0, 0, 0);
+    masterLabel_ = new QLabel(valuePanel_);
+    masterBox_ = new NumericBox(valuePanel_);
+    masterBox_->setObjectName(QStringLiteral("master_edit"));
+    masterBox_->setRange(-70.0, 0.0);
+    masterBox_->setDecimals(1);
+    masterBox_->setUnit(QStringLiteral("dB"));
+    masterBox_->setValue(0.0);
+    mute_ = new SwitchButton(valuePanel_);
+    mute_->setObjectName(QStringLiteral("SW1"));
+    mute_->setCheckable(true);
+    valueRow->addWidget(masterLabel_);
+    valueRow->addWidget(masterBox_);
+    valueRow->addWidget(mute_);
+    row->addWidget(valuePanel_);
+    row->addStretch();
+    for (QWidget* hidden : {sliderPanel_, valuePanel_}) {
+        QSizePolicy policy = hidden->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        hidden->setSizePolicy(policy);
+        hidden->hide();
+    }
+
+    connect(arrayGainButton_, &QPushButton::clicked, this, &GroupWindow::toggleArrayGainPanels);
+    connect(masterSlider_, &QSlider::sliderPressed, this, [this] { arrayGain_.setDragging(true); });
+    connect(masterSlider_, &QSlider::valueChanged, this, [this](int step) {
+        if (masterSlider_->hasFocus() && !masterSlider_->isSliderDown())
+            arrayGain_.setDragging(true); // moved with the keyboard
+        arrayGain_.sliderChanged();
+        masterBox_->setValue(ArrayGainControl::GainOf(step));
+    });
+    connect(masterBox_, &NumericBox::valueEntered, this, [this](double decibels) {
+        const int step = arrayGain_.typed(decibels);
+        const QSignalBlocker blocker(masterSlider_);
+        masterSlider_->setValue(step);
+        masterBox_->setValue(ArrayGainControl::GainOf(step));
+    });
+    connect(mute_, &SwitchButton::toggled, this, &GroupWindow::muteChanged);
+    return panel;
+}
+
+QWidget* GroupWindow::buildLampPanel()
+{
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("LampPanel"));
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(2);
+    for (int k = 1; k <= LampCount; ++k) {
+        auto* lamp = new Lamp(panel);
+        lamp->setObjectName(QStringLiteral("kid%1").arg(k));
+        lamp->setText(QString::number(k));
+        lamps_[std::size_t(k - 1)] = lamp;
+        grid->addWidget(lamp, (k - 1) / 16, (k - 1) % 16);
+    }
+    search_ = new QPushButton(panel);
+    search_->setObjectName(QStringLiteral("dxButton6"));
+    grid->addWidget(search_, 0, 16, 2, 1);
+    connect(search_, &QPushButton::clicked, this, [this] {
+        setBusy(true);
+        GroupOperations(session_, group_, operationView()).Scan(ScanKind::SearchButton);
+        setBusy(false);
+    });
+    return panel;
+}
+
+QWidget* GroupWindow::buildSingleDevicePanel()
+{
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("ConnectPanel"));
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    idLabel_ = new QLabel(panel);
+    idBox_ = new QSpinBox(panel);
+    idBox_->setObjectName(QStringLiteral("SpinEdit1"));
+    idBox_->setRange(1, 255);
+    idBox_->setValue(session_.state.groups.slot(SingleDeviceGroup).deviceIdBox);
+    online10_ = new QPushButton(panel);
+    online10_->setObjectName(QStringLiteral("SpeedButton3"));
+    offline10_ = new QPushButton(panel);
+    offline10_->setObjectName(QStringLiteral("SpeedButton4"));
+    grid->addWidget(idLabel_, 0, 0);
+    grid->addWidget(idBox_, 0, 1);
+    grid->addWidget(online10_, 1, 0);
+    grid->addWidget(offline10_, 1, 1);
+    grid->setRowStretch(2, 1);
+
+    connect(idBox_, &QSpinBox::valueChanged, this, [this](int id) {
+        session_.state.groups.slot(SingleDeviceGroup).deviceIdBox = id;
+        session_.state.connectId = id;
+    });
+    connect(online10_, &QPushButton::clicked, this,
+            [this] { GroupOperations(session_, group_, operationView()).GoOnlineSingle(); });
+    connect(offline10_, &QPushButton::clicked, this,
+            [this] { GroupOperations(session_, group_, operationView()).GoOfflineSingle(); });
+    return panel;
+}
+
+QWidget* GroupWindow::buildMeterPanel()
+{
+    auto* panel = new QWidget(this);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    levelSwitch_ = new RockerSwitch(panel);
+    levelSwitch_->setObjectName(QStringLiteral("LEVEL_SWITCH"));
+    levelSwitch_->setCheckable(true);
+    row->addWidget(levelSwitch_, 0, Qt::AlignTop);
+
+    meterPanel_ = new QWidget(panel);
+    auto* meters = new QGridLayout(meterPanel_);
+    meters->setContentsMargins(0, 0, 0, 0);
+    idleGauge_ = new QProgressBar(meterPanel_);
+    idleGauge_->setObjectName(QStringLiteral("Gauge1"));
+    idleGauge_->setOrientation(Qt::Vertical);
+    idleGauge_->setRange(0, 100);
+    idleGauge_->setTextVisible(false);
+    idleGauge_->setFixedWidth(8);
+    meters->addWidget(idleGauge_, 0, 0);
+
+    scale_ = new QWidget(meterPanel_);
+    scale_->setObjectName(QStringLiteral("Panel13"));
+    auto* scaleColumn = new QVBoxLayout(scale_);
+    scaleColumn->setContentsMargins(0, 0, 0, 0);
+    for (const char* mark : ScaleMarks) {
+        auto* label = new QLabel(QString::fromLatin1(mark), scale_);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QFont small = label->font();
+        small.setPointSizeF(small.pointSizeF() * 0.8);
+        label->setFont(small);
+        scaleColumn->addWidget(label);
+    }
+    meters->addWidget(scale_, 0, 1);
+    for (int i = 0; i < 3; ++i) {
+        auto* meter = new BarMeter(meterPanel_);
+        meter->setObjectName(QStringLiteral("LED%1").arg(i + 2));
+        meter->setSteps(8);
+        meters_[std::size_t(i)] = meter;
+        auto* label = new QLabel(meterPanel_);
+        label->setObjectName(QStringLiteral("XCH%1").arg(i + 2));
+        label->setAlignment(Qt::AlignHCenter);
+        meterLabels_[std::size_t(i)] = label;
+        meters->addWidget(meter, 0, 2 + i);
+        meters->addWidget(label, 1, 2 + i);
+    }
+    thermometer_ = new Thermometer(meterPanel_);
+    thermometer_->setObjectName(QStringLiteral("AD7814B"));
+    thermometer_->setRange(0, 140);
+    temperature_ = new QLabel(TemperatureText(0), meterPanel_);
+    temperature_->setObjectName(QStringLiteral("ad7814A"));
+    temperature_->setAlignment(Qt::AlignHCenter);
+    temperature_->setMinimumWidth(
+        temperature_->fontMetrics().horizontalAdvance(QStringLiteral("140℃")) + 8);
+    meters->addWidget(thermometer_, 0, 5);
+    meters->addWidget(temperature_, 1, 5);
+    row->addWidget(meterPanel_, 1);
+    meterPanel_->setMinimumHeight(170);
+    // The window keeps its size whether the meters show or not.
+    QSizePolicy policy = meterPanel_->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    meterPanel_->setSizePolicy(policy);
+    meterPanel_->hide();
+
+    connect(levelSwitch_, &RockerSwitch::toggled, this,
+            [this](bool on) { levels_.SetLevelDisplay(on); });
+    return panel;
+}
+
+LevelView GroupWindow::levelView()
+{
+    LevelView view;
+    view.exists = [] { return true; };
+    view.visible = [this] { return isVisible(); };
+    view.setMeters = [this](int in, int high, int low) {
+        meters_[0]->setValue(in);
+        meters_[1]->setValue(high);
+        meters_[2]->setValue(low);
+    };
+    view.setTemperature = [this](int degrees, const QString& text) {
+        thermometer_->setValue(degrees);
+        temperature_->setText(text);
+    };
+    view.setIdleGauge = [this](int value) { idleGauge_->setValue(value); };
+    view.showDisplay = [this](bool on) {
+        const QSignalBlocker blocker(levelSwitch_);
+        levelSwitch_->setChecked(on);
+        meterPanel_->setVisible(on);
+    };
+    return view;
+}
+
+void GroupWindow::openEditor(EditorKind kind, int channel)
+{
+    levels_.SetLevelDisplay(false);
+    session_.link.addressCurrentGroup();
+    session_.state.packet.Type = static_cast<std::uint8_t>(channel - 1);
+    emit editorRequested(kind, channel);
+}
+
+void GroupWindow::toggleArrayGainPanels()
+{
+    levels_.SetLevelDisplay(false);
+    const bool show = sliderPanel_->isHidden();
+    sliderPanel_->setVisible(show);
+    valuePanel_->setVisible(show);
+}
+
+void GroupWindow::setArrayGainPosition(int step)
+{
+    // Setting the control from a device's status must not send anything.
+    const auto connected = session_.state.link.linkConnected.exchange(0);
+    masterSlider_->setValue(step);
+    session_.state.link.linkConnected = connected;
+}
+
+void GroupWindow::arrayGainTick()
+{
+    if (const auto gain = arrayGain_.tick(masterSlider_->value(), masterSlider_->hasFocus()))
+        sendArrayGain(*gain);
+}
+
+void GroupWindow::sendArrayGain(double decibels)
+{
+    auto& p = session_.state.packet;
+    p.Command = Cmd::ArrayGain;
+    p.Index = 0;
+    const GainCode code = EncodeGain(decibels);
+    p.setData({code[0], code[1], code[2]});
+    session_.link.SendCommandToGroup(group_);
+}
+
+void GroupWindow::muteChanged(bool muted)
+{
+    masterSlider_->setEnabled(!muted);
+    masterBox_->setEnabled(!muted);
+    const double gain =
+        muted ? ArrayGainControl::MutedGain : ArrayGainControl::GainOf(masterSlider_->value());
+    sendArrayGain(gain);
+    WaitPumping(20);
+    sendArrayGain(gain);
+}
+
+GroupView GroupWindow::operationView()
+{
+    GroupView view;
+    view.lampsOff = [this] {
+        for (Lamp* lamp : lamps_) {
+            if (lamp)
+                lamp->setOn(false);
+        }
+    };
+    view.lampOn = [this](int position) {
+        if (position >= 1 && position <= LampCount && lamps_[std::size_t(position - 1)])
+            lamps_[std::size_t(position - 1)]->setOn(true);
+    };
+    view.setBusy = [this](bool busy) { setBusy(busy); };
+    view.setPanelsEnabled = [this](bool enabled) {
+        for (QGroupBox* section : sections_)
+            section->setEnabled(enabled);
+        arrayGainButton_->setEnabled(enabled);
+        sliderPanel_->setEnabled(enabled);
+        valuePanel_->setEnabled(enabled);
+    };
+    view.portFailed = [this](const QString& text) { showPortFailure(text); };
+    return view;
+}
+
+void GroupWindow::setBusy(bool busy)
+{
+    for (QPushButton* button : {online_, offline_, search_, online10_, offline10_}) {
+        if (button)
+            button->setEnabled(!busy);
+    }
+}
+
+void GroupWindow::showPortFailure(const QString& text)
+{
+    prompts_.tell(this, QMessageBox::Critical, OpenFailureCaption(), text);
+}
+
+void GroupWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void GroupWindow::retranslate()
+{
+    for (int i = 0; i < 3; ++i)
+        sections_[std::size_t(i)]->setTitle(tr(SectionNames[i]));
+    for (const auto& entry : editorButtons_)
+        entry.button->setText(tr(entry.text));
+    arrayGainButton_->setText(group_ == SingleDeviceGroup ? tr("Array Gain", "single device")
+                                                          : tr("Array Gain"));
+    masterLabel_->setText(group_ == SingleDeviceGroup ? tr("Array Gain", "single device")
+                                                      : tr("Array Gain"));
+    mute_->setText(tr("Mute"));
+    if (online_) {
+        online_->setText(tr("Online"));
+        offline_->setText(tr("Offline"));
+    }
+    if (search_)
+        search_->setText(tr("Search"));
+    if (online10_) {
+        online10_->setText(tr("Online"));
+        offline10_->setText(tr("Offline"));
+        idLabel_->setText(tr("ID:"));
+        for (int i = 0; i < 3; ++i)
+            meterLabels_[std::size_t(i)]->setText(tr(MeterNames[i]));
+    }
+}
+
+} // namespace sorvane

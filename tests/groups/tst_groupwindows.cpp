@@ -1,0 +1,274 @@
+#include "FakeSerialLine.h"
+#include "ScriptedPrompts.h"
+#include "WireFrames.h"
+#include "discovery/ConnectSequences.h"
+#include "discovery/SearchDialog.h"
+#include "editors/LevelDisplay.h"
+#include "groups/GroupWindow.h"
+#include "groups/NewGroupDialog.h"
+#include "link/WaitPumping.h"
+#include "shell/Language.h"
+#include "shell/MainWindow.h"
+#include "widgets/NumericBox.h"
+#include "widgets/SwitchButton.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace sorvane;
+using namespace sorvane::test;
+
+class TestGroupWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void newGroupOffersTheLowestFreeGroup();
+    void newGroupWithEveryGroupOpen();
+    void panelsByGroup_data();
+    void panelsByGroup();
+    void arrayGainSlider_data();
+    void arrayGainSlider();
+    void typedArrayGain();
+    void muteSendsTwice();
+    void editorButtonsSetTypeAndStopTheMeters();
+    void statusSetsTheArrayGain();
+    void searchFollowsTheLanguage();
+
+private:
+    GroupWindow* openGroup(int group);
+    QList<WirePacket> sent();
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::shared_ptr<FakeLineControl> line_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+void TestGroupWindows::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    line_ = std::make_shared<FakeLineControl>();
+    MainWindowServices services;
+    services.settings = std::make_unique<QSettings>(dir_->filePath("s.ini"), QSettings::IniFormat);
+    services.lineFactory = FakeLineFactory(line_);
+    services.prompts = std::make_unique<ScriptedPrompts>();
+    services.timing.bytePause = std::chrono::microseconds(0);
+    services.systemPorts = [] { return QStringList(); };
+    window_ = std::make_unique<MainWindow>(std::move(services));
+    window_->show();
+}
+
+void TestGroupWindows::cleanup()
+{
+    window_->state().unsavedChanges = 0;
+    window_.reset();
+    dir_.reset();
+}
+
+GroupWindow* TestGroupWindows::openGroup(int group)
+{
+    GroupWindow* window = window_->createGroupWindow(group, GroupRadioText(group));
+    auto& state = window_->state();
+    state.groups.slot(group).online = FlagOn;
+    state.groups.slot(group).windowOnline = FlagOn;
+    state.groups.slot(group).members = {5};
+    state.groups.listAddressMode = FlagOn;
+    return window;
+}
+
+QList<WirePacket> TestGroupWindows::sent()
+{
+    for (int i = 0; i < 200 && window_->state().link.framesPending.load() > 0; ++i)
+        WaitPumping(5);
+    WaitPumping(30);
+    return PacketsOnWire(line_->takeWritten());
+}
+
+void TestGroupWindows::newGroupOffersTheLowestFreeGroup()
+{
+    window_->createGroupWindow(1, "one");
+    window_->createGroupWindow(3, "three");
+    auto* dialog = window_->findChild<NewGroupDialog*>("TForm41");
+    QVERIFY(dialog);
+    QTimer::singleShot(0, dialog, [dialog] {
+        QVERIFY(dialog->findChild<QRadioButton*>("RadioButton1")->isHidden());
+        QVERIFY(dialog->findChild<QRadioButton*>("RadioButton3")->isHidden());
+        QVERIFY(dialog->findChild<QRadioButton*>("RadioButton2")->isChecked());
+        QVERIFY(dialog->findChild<QPushButton*>("NewButton")->isEnabled());
+        dialog->accept();
+    });
+    window_->findChild<QAction*>("NewGroup")->trigger();
+    GroupWindow* created = window_->groupWindow(2);
+    QVERIFY(created);
+    QCOMPARE(created->parentWidget()->windowTitle(), QString("Group 2,ID:33~64    Group"));
+    QCOMPARE(window_->activeGroupTag(), 2);
+    QVERIFY(window_->state().params.group(2) == DefaultGroupParams());
+}
+
+void TestGroupWindows::newGroupWithEveryGroupOpen()
+{
+    for (int g = 1; g <= 10; ++g)
+        window_->createGroupWindow(g, GroupRadioText(g));
+    auto* dialog = window_->findChild<NewGroupDialog*>("TForm41");
+    QTimer::singleShot(0, dialog, [dialog] {
+        QVERIFY(!dialog->findChild<QPushButton*>("NewButton")->isEnabled());
+        dialog->reject();
+    });
+    window_->findChild<QAction*>("NewGroup")->trigger();
+    QCOMPARE(window_->groupArea()->subWindowList().size(), 10);
+}
+
+void TestGroupWindows::panelsByGroup_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<bool>("lamps");
+    QTest::addColumn<bool>("onlineButtons");
+    QTest::addColumn<bool>("idBox");
+    QTest::newRow("group 1") << 1 << true << true << false;
+    QTest::newRow("group 8") << 8 << true << true << false;
+    QTest::newRow("group 9") << 9 << false << true << false;
+    QTest::newRow("group 10") << 10 << false << false << true;
+}
+
+void TestGroupWindows::panelsByGroup()
+{
+    QFETCH(int, group);
+    QFETCH(bool, lamps);
+    QFETCH(bool, onlineButtons);
+    QFETCH(bool, idBox);
+    GroupWindow* window = window_->createGroupWindow(group, "g");
+    QCOMPARE(window->findChild<QWidget*>("kid32") != nullptr, lamps);
+    QCOMPARE(window->findChild<QWidget*>("dxButton6") != nullptr, lamps);
+    QCOMPARE(window->findChild<QWidget*>("SpeedButton1") != nullptr, onlineButtons);
+    QCOMPARE(window->findChild<QWidget*>("SpinEdit1") != nullptr, idBox);
+    QCOMPARE(window->findChild<QWidget*>("LEVEL_SWITCH") != nullptr, idBox);
+    QCOMPARE(window->findChild<QWidget*>("SpeedButton3") != nullptr, idBox);
+    for (const char* name : {"Input_gain_btn", "Input_hpf_btn", "hi_limit_btn", "mi_phase_btn"})
+        QVERIFY(window->findChild<QPushButton*>(name));
+    QCOMPARE(window->findChild<QPushButton*>("matrix_gain_btn")->text(), QString("Array Gain"));
+}
+
+void TestGroupWindows::arrayGainSlider_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("step 700 is 0 dB") << 700 << QByteArray::fromHex("0000aa");
+    QTest::newRow("step 0 is -70 dB") << 0 << QByteArray::fromHex("460055");
+    QTest::newRow("step 575") << 575 << QByteArray::fromHex("0c3255");
+}
+
+void TestGroupWindows::arrayGainSlider()
+{
+    QFETCH(int, step);
+    QFETCH(QByteArray, data);
+    GroupWindow* window = openGroup(2);
+    auto* slider = window->findChild<QSlider*>("Master_ktrack");
+    window->findChild<QPushButton*>("matrix_gain_btn")->click();
+    QVERIFY(slider->isVisible());
+    slider->setValue(step == 700 ? 699 : 700); // a move from code sends nothing
+    QTest::qWait(350);
+    QVERIFY(sent().isEmpty());
+
+    emit slider->sliderPressed();
+    slider->setValue(step);
+    emit slider->sliderReleased();
+    QCOMPARE(window->findChild<NumericBox*>("master_edit")->value(), (step - 700) / 10.0);
+    QTest::qWait(400);
+    const auto packets = PacketsOnWire(line_->takeWritten());
+    QCOMPARE(packets.size(), 1);
+    QCOMPARE(packets[0].command, 0x32);
+    QCOMPARE(packets[0].sub1, 33);
+    QCOMPARE(packets[0].sub2, 64);
+    QCOMPARE(packets[0].device, 5);
+    QCOMPARE(packets[0].data, data);
+}
+
+void TestGroupWindows::typedArrayGain()
+{
+    GroupWindow* window = openGroup(2);
+    window->findChild<QPushButton*>("matrix_gain_btn")->click();
+    auto* box = window->findChild<NumericBox*>("master_edit");
+    emit box->valueEntered(-12.5);
+    QCOMPARE(window->findChild<QSlider*>("Master_ktrack")->value(), 575);
+    QTest::qWait(400);
+    const auto packets = sent();
+    QCOMPARE(packets.size(), 1);
+    QCOMPARE(packets[0].data, QByteArray::fromHex("0c3255"));
+}
+
+void TestGroupWindows::muteSendsTwice()
+{
+    GroupWindow* window = openGroup(2);
+    window->findChild<QPushButton*>("matrix_gain_btn")->click();
+    auto* mute = window->findChild<SwitchButton*>("SW1");
+    mute->click();
+    QVERIFY(!window->findChild<QSlider*>("Master_ktrack")->isEnabled());
+    auto packets = sent();
+    QCOMPARE(packets.size(), 2);
+    for (const auto& p : packets)
+        QCOMPARE(p.data, QByteArray::fromHex("640055"));
+    mute->click();
+    packets = sent();
+    QCOMPARE(packets.size(), 2);
+    QCOMPARE(packets[0].data, QByteArray::fromHex("0000aa"));
+}
+
+void TestGroupWindows::editorButtonsSetTypeAndStopTheMeters()
+{
+    GroupWindow* window = openGroup(10);
+    window_->levelDisplay().SetLevelDisplay(true);
+    QVERIFY(window_->levelDisplay().started());
+    QList<std::pair<EditorKind, int>> requested;
+    connect(window, &GroupWindow::editorRequested, this, [&](EditorKind kind, int channel) {
+        requested.append({kind, channel});
+    });
+    window->findChild<QPushButton*>("hi_limit_btn")->click();
+    QCOMPARE(window_->state().packet.Type, 1);
+    QVERIFY(!window_->levelDisplay().started());
+    QVERIFY(!window->findChild<QWidget*>("LEVEL_SWITCH")->property("checked").toBool());
+    window->findChild<QPushButton*>("Input_hpf_btn")->click();
+    QCOMPARE(window_->state().packet.Type, 0);
+    QCOMPARE(requested, (QList<std::pair<EditorKind, int>>{{EditorKind::Limiter, 2},
+                                                           {EditorKind::Crossover, 1}}));
+}
+
+void TestGroupWindows::statusSetsTheArrayGain()
+{
+    QCOMPARE(ArrayGainPositionFromStatus(12, 50), 575);
+    QCOMPARE(ArrayGainPositionFromStatus(0, 0), 700);
+    GroupWindow* window = openGroup(3);
+    window_->session().hooks.setArrayGainPosition(3, 575);
+    QCOMPARE(window->findChild<QSlider*>("Master_ktrack")->value(), 575);
+    QTest::qWait(400);
+    QVERIFY(sent().isEmpty());
+}
+
+void TestGroupWindows::searchFollowsTheLanguage()
+{
+    auto* dialog = window_->findChild<SearchDialog*>("TForm18");
+    auto* grid = dialog->findChild<QTableWidget*>("StringGrid1");
+    dialog->show();
+    QCOMPARE(grid->horizontalHeaderItem(0)->text(), QString("Device Count"));
+    grid->setItem(0, 1, new QTableWidgetItem("3........OK"));
+    dialog->hide();
+
+    window_->language().choose(Chinese);
+    dialog->show();
+    QCOMPARE(grid->horizontalHeaderItem(0)->text(), QString("设备数量"));
+    QCOMPARE(grid->horizontalHeaderItem(1)->text(), QString("地址码+消息"));
+    QCOMPARE(dialog->windowTitle(), QString("搜索设备"));
+    QVERIFY(!grid->item(0, 1) || grid->item(0, 1)->text().isEmpty());
+    dialog->hide();
+    window_->language().choose(English);
+}
+
+QTEST_MAIN(TestGroupWindows)
+#include "tst_groupwindows.moc"

@@ -1,0 +1,79 @@
+// Renders the main windows for a look by eye: group 1 online and the single
+// device with its meters on, against the simulated bus, in English and
+// Chinese. Usage: sorvane-screenshots OUTPUT_FOLDER
+
+#include "editors/LevelDisplay.h"
+#include "groups/GroupOperations.h"
+#include "groups/GroupWindow.h"
+#include "link/QtSerialLine.h"
+#include "link/WaitPumping.h"
+#include "shell/Language.h"
+#include "shell/MainWindow.h"
+#include "shell/Session.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWidget>
+
+using namespace sorvane;
+
+namespace
+{
+void Shoot(QWidget* widget, const QString& path)
+{
+    WaitPumping(200);
+    widget->grab().save(path);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QTemporaryDir dir;
+    const QString bus = dir.filePath("bus");
+    QProcess sim;
+    sim.start(QStringLiteral(SORVANE_BUSSIM),
+              {"--ids", "3,7,12", "--link", bus, "--temperature", "41"});
+    sim.waitForReadyRead(5000);
+
+    for (int language : {English, Chinese}) {
+        {
+            QSettings settings(dir.filePath("s.ini"), QSettings::IniFormat);
+            settings.setValue("PORTS/COM7", bus);
+            settings.setValue("PATH/RS232", 7);
+            settings.setValue("LANGUAGE/LAN", language);
+        }
+        MainWindowServices services;
+        services.settings =
+            std::make_unique<QSettings>(dir.filePath("s.ini"), QSettings::IniFormat);
+        services.lineFactory = [] { return std::make_unique<QtSerialLine>(); };
+        services.prompts = std::make_unique<MessageBoxPrompts>();
+        MainWindow window(std::move(services));
+        window.show();
+
+        GroupWindow* group1 = window.createGroupWindow(1, "Group 1,ID:1~32    Group");
+        group1->findChild<QPushButton*>("SpeedButton1")->click();
+        group1->findChild<QPushButton*>("matrix_gain_btn")->click();
+        Shoot(&window, out + QStringLiteral("/group1_%1.png").arg(language));
+
+        GroupWindow* group10 = window.createGroupWindow(10, "Group10,one and one    Device");
+        window.state().groups.slot(10).deviceIdBox = 12;
+        group10->findChild<QWidget*>("SpinEdit1")->setProperty("value", 12);
+        group10->findChild<QPushButton*>("SpeedButton3")->click();
+        window.levelDisplay().SetLevelDisplay(true);
+        WaitPumping(1500);
+        Shoot(&window, out + QStringLiteral("/group10_%1.png").arg(language));
+        window.state().unsavedChanges = 0;
+        window.close();
+    }
+    sim.write("quit\n");
+    sim.waitForFinished(2000);
+    return 0;
+}
