@@ -2,29 +2,19 @@
 // 57600 baud), against the wire limit, and the program's CPU use while it sits
 // idle with the port open.
 
+#include "BenchBus.h"
 #include "link/DeviceLink.h"
 #include "link/QtSerialLine.h"
 #include "link/WaitPumping.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <cstdio>
-#include <sys/resource.h>
 
 using namespace sorvane;
 
 namespace
 {
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // One byte is 10 bits at 57600 baud; every frame is followed by a 25 ms hold.
 double WireLimitFramesPerSecond(int packetBytes)
 {
@@ -35,11 +25,9 @@ double WireLimitFramesPerSecond(int packetBytes)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString linkPath = dir.filePath("bus");
-    QProcess sim;
-    sim.start(QStringLiteral(SORVANE_BUSSIM), {"--ids", "5", "--pace", "--link", linkPath});
-    if (!sim.waitForReadyRead(5000)) {
+    bench::BenchBus bus({"5"});
+    const QString linkPath = bus.path();
+    if (!bus.started()) {
         std::fprintf(stderr, "the simulated bus did not start\n");
         return 1;
     }
@@ -78,13 +66,11 @@ int main(int argc, char** argv)
     // A connect and a whole status exchange, then quiet.
     WaitPumping(200);
     constexpr int IdleSeconds = 5;
-    const double cpuBefore = CpuSeconds();
+    const double cpuBefore = bench::CpuSeconds();
     WaitPumping(IdleSeconds * 1000);
-    const double idle = (CpuSeconds() - cpuBefore) / IdleSeconds;
+    const double idle = (bench::CpuSeconds() - cpuBefore) / IdleSeconds;
     std::printf("CPU while idle, port open: %6.2f ms per second (%.2f %%)\n", idle * 1000,
                 idle * 100);
 
-    sim.write("quit\n");
-    sim.waitForFinished(3000);
     return 0;
 }

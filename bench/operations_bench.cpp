@@ -2,6 +2,7 @@
 // bus with wire-speed pacing, each beside the least time the protocol's own
 // waits allow.
 
+#include "BenchBus.h"
 #include "groups/GroupOperations.h"
 #include "link/QtSerialLine.h"
 #include "link/WaitPumping.h"
@@ -9,27 +10,27 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <cstdio>
 
 using namespace sorvane;
 
-namespace {
+namespace
+{
 constexpr double ByteMs = 10.0 / 57600.0 * 1000.0;
 constexpr double HoldMs = 25.0;
 
-double FrameMs(int packetBytes) { return (packetBytes + 6) * ByteMs + HoldMs; }
+double FrameMs(int packetBytes)
+{
+    return (packetBytes + 6) * ByteMs + HoldMs;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString linkPath = dir.filePath("bus");
-    QProcess sim;
-    sim.start(QStringLiteral(SORVANE_BUSSIM), {"--ids", "3,7", "--pace", "--link", linkPath});
-    if (!sim.waitForReadyRead(5000)) {
+    bench::BenchBus bus({"3,7"});
+    const QString linkPath = bus.path();
+    if (!bus.started()) {
         std::fprintf(stderr, "the simulated bus did not start\n");
         return 1;
     }
@@ -49,8 +50,9 @@ int main(int argc, char** argv)
     const double presence = FrameMs(9);
     const double scanWaits = 2 * (35 + 6) + 30 * (35 + 2 * (25 + 15) + 6);
     const double scanWire = (2 + 30 * 3) * presence;
-    std::printf("32-ID scan:           %7.0f ms  (fixed waits %.0f ms, frames on the wire %.0f ms)\n",
-                scanMs, scanWaits, scanWire);
+    std::printf(
+        "32-ID scan:           %7.0f ms  (fixed waits %.0f ms, frames on the wire %.0f ms)\n",
+        scanMs, scanWaits, scanWire);
 
     state.groups.current = 1;
     state.link.linkConnected = 1;
@@ -64,10 +66,9 @@ int main(int argc, char** argv)
     // block 18; on the wire 18 request frames with their holds.
     const double readWaits = 120 + 35 + 18 * 5 + 200;
     const double readWire = 120 + 35 + 18 * FrameMs(10) + 200;
-    std::printf("Program 0 read:       %7.0f ms  (fixed waits %.0f ms, with frame holds %.0f ms)%s\n",
-                readMs, readWaits, readWire, read ? "" : "  FAILED");
+    std::printf(
+        "Program 0 read:       %7.0f ms  (fixed waits %.0f ms, with frame holds %.0f ms)%s\n",
+        readMs, readWaits, readWire, read ? "" : "  FAILED");
 
-    sim.write("quit\n");
-    sim.waitForFinished(3000);
     return read ? 0 : 1;
 }

@@ -10,7 +10,6 @@ namespace sorvane
 namespace
 {
 constexpr int Queries = 3;
-constexpr std::uint8_t PresenceData = 110;
 } // namespace
 
 BusSearch::BusSearch(Session& session, SearchView view) : session_(session), view_(std::move(view))
@@ -21,11 +20,7 @@ void BusSearch::poll(int id)
 {
     auto& state = session_.state;
     state.replies.responderId = 0;
-    auto& p = state.packet;
-    p.DeviceId = static_cast<std::uint8_t>(id);
-    p.Command = Cmd::Presence;
-    p.Index = 0;
-    p.setData({PresenceData});
+    SetPresenceQuery(state.packet, static_cast<std::uint8_t>(id));
     session_.link.SendCommand();
     WaitPumping(30);
     while (state.link.framesPending.load() > 0) {

@@ -13,13 +13,6 @@ namespace
 constexpr int ReplyPolls = 30;
 const char* const DisconnectText = QT_TRANSLATE_NOOP("StatusText", "   %1: Disconnect");
 
-void PrepareConnect(CommandPacket& p)
-{
-    p.Command = Cmd::Connection;
-    p.Index = ConnectionIndex::Connect;
-    p.setData({0});
-}
-
 void PollBriefly()
 {
     for (int i = 0; i < ReplyPolls; ++i)
@@ -54,7 +47,7 @@ void ConnectSequences::ConnectAttempt()
         return;
     const int id = state.connectId;
     state.packet.DeviceId = static_cast<std::uint8_t>(id);
-    PrepareConnect(state.packet);
+    SetConnectionCommand(state.packet, ConnectionIndex::Connect);
     state.transmitEnabled = FlagOn;
     session_.link.SendCommandToGroup(SingleDeviceGroup);
     WaitPumping(150);
@@ -71,7 +64,7 @@ void ConnectSequences::GroupConnectAttempt(int group)
     state.replies.responderId = 0;
     if (state.link.linkConnected != 1)
         return;
-    PrepareConnect(state.packet);
+    SetConnectionCommand(state.packet, ConnectionIndex::Connect);
     state.transmitEnabled = FlagOn;
     session_.link.SendCommandToGroup(group);
     WaitPumping(30);
@@ -101,9 +94,7 @@ void ConnectSequences::DisconnectDevice()
     auto& p = state.packet;
     if (group == SingleDeviceGroup)
         p.DeviceId = static_cast<std::uint8_t>(state.groups.slot(SingleDeviceGroup).deviceIdBox);
-    p.Command = Cmd::Connection;
-    p.Index = ConnectionIndex::Disconnect;
-    p.setData({0});
+    SetConnectionCommand(p, ConnectionIndex::Disconnect);
     session_.link.SendCommandToGroup(group);
     WaitPumping(300);
     session_.link.SendCommandToGroup(group);

@@ -14,7 +14,6 @@ constexpr int LampCount = 32;
 constexpr int GroupConnectAttempts = 11;
 constexpr int SingleConnectAttempts = 10;
 constexpr int ReopenWaitMs = 300;
-constexpr std::uint8_t PresenceData = 110;
 
 bool SettingsArrived(const AppState& state)
 {
@@ -50,10 +49,7 @@ void GroupOperations::send()
 
 void GroupOperations::setConnectPacket(std::uint8_t index)
 {
-    auto& p = session_.state.packet;
-    p.Command = Cmd::Connection;
-    p.Index = index;
-    p.setData({0});
+    SetConnectionCommand(session_.state.packet, index);
 }
 
 void GroupOperations::probe(int id, ScanKind kind)
@@ -63,11 +59,7 @@ void GroupOperations::probe(int id, ScanKind kind)
     auto resend = [this] { send(); };
 
     state.replies.responderId = 0;
-    auto& p = state.packet;
-    p.DeviceId = static_cast<std::uint8_t>(id);
-    p.Command = Cmd::Presence;
-    p.Index = 0;
-    p.setData({PresenceData});
+    SetPresenceQuery(state.packet, static_cast<std::uint8_t>(id));
     send();
 
     if (kind == ScanKind::SearchButton) {

@@ -19,6 +19,22 @@ void CommandPacket::setData(std::initializer_list<std::uint8_t> bytes)
     Length = static_cast<std::uint8_t>(count);
 }
 
+void SetConnectionCommand(CommandPacket& packet, std::uint8_t index)
+{
+    packet.Command = Cmd::Connection;
+    packet.Index = index;
+    packet.setData({0});
+}
+
+void SetPresenceQuery(CommandPacket& packet, std::uint8_t deviceId)
+{
+    constexpr std::uint8_t PresenceData = 110;
+    packet.DeviceId = deviceId;
+    packet.Command = Cmd::Presence;
+    packet.Index = 0;
+    packet.setData({PresenceData});
+}
+
 std::uint8_t PacketChecksum(const QByteArray& bytes)
 {
     unsigned sum = 0;

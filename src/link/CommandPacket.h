@@ -58,6 +58,11 @@ inline constexpr std::uint8_t Disconnect = 80;
 inline constexpr std::uint8_t Connect = 100;
 } // namespace ConnectionIndex
 
+// The connection command (connect, disconnect or end) with its data byte 0.
+void SetConnectionCommand(CommandPacket& packet, std::uint8_t index);
+// The presence query to one device ID.
+void SetPresenceQuery(CommandPacket& packet, std::uint8_t deviceId);
+
 // Low 8 bits of the sum of the bytes.
 std::uint8_t PacketChecksum(const QByteArray& bytes);
 

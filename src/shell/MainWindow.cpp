@@ -439,10 +439,7 @@ void MainWindow::closeActiveGroup()
     if (!window)
         return;
     state_.replies.responderId = 0;
-    auto& p = state_.packet;
-    p.Command = Cmd::Connection;
-    p.Index = ConnectionIndex::End;
-    p.setData({0});
+    SetConnectionCommand(state_.packet, ConnectionIndex::End);
     PumpMessages();
     for (int i = 0; i < EndConnectionRepeats; ++i) {
         link_->SendCommand();
@@ -467,13 +464,10 @@ bool MainWindow::confirmClose()
 
 void MainWindow::endAllConnections()
 {
-    auto& p = state_.packet;
     for (int group = 1; group <= SingleDeviceGroup; ++group) {
         progress_->setValue(10 * group);
         state_.replies.responderId = 0;
-        p.Command = Cmd::Connection;
-        p.Index = ConnectionIndex::End;
-        p.setData({0});
+        SetConnectionCommand(state_.packet, ConnectionIndex::End);
         PumpMessages();
         for (int i = 0; i < EndConnectionRepeats; ++i) {
             // Groups that are not online send nothing.

@@ -1,0 +1,45 @@
+#pragma once
+
+// The simulated bus for benchmarks: started paced at wire speed on a
+// symlinked pseudo-terminal, stopped with the object.
+
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <sys/resource.h>
+
+namespace sorvane::bench
+{
+
+class BenchBus
+{
+public:
+    explicit BenchBus(const QStringList& ids)
+    {
+        process_.start(QStringLiteral(SORVANE_BUSSIM),
+                       {"--ids", ids.join(QLatin1Char(',')), "--pace", "--link", path()});
+        started_ = process_.waitForReadyRead(5000);
+    }
+    ~BenchBus()
+    {
+        process_.write("quit\n");
+        process_.waitForFinished(3000);
+    }
+    bool started() const { return started_; }
+    QString path() const { return dir_.filePath(QStringLiteral("bus")); }
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    bool started_ = false;
+};
+
+inline double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+} // namespace sorvane::bench
