@@ -4,6 +4,10 @@
 #include "shell/UserPrompts.h"
 #include "shell/help/HelpViewer.h"
 
+#ifdef Q_OS_WIN
+#include "shell/WindowsHtmlHelp.h"
+#endif
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -59,15 +63,24 @@ HelpViewer& HelpCommands::viewer()
 void HelpCommands::Content()
 {
     const QString installPath = LoadInstallPath(settings_);
-    viewer().closeAll();
     QString file = HelpFileIn(currentFolder);
     if (file.isEmpty())
         file = HelpFileIn(installPath);
+#ifdef Q_OS_WIN
+    // The system viewer's own failures are not reported here.
+    windowshelp::CloseAll();
+    if (!file.isEmpty()) {
+        windowshelp::DisplayTopic(owner_, QDir::toNativeSeparators(file));
+        return;
+    }
+#else
+    viewer().closeAll();
     if (!file.isEmpty() && viewer().openFile(file)) {
         viewer().show();
         viewer().raise();
         return;
     }
+#endif
     prompts_.tell(owner_, QMessageBox::Warning, QStringLiteral("Sorvane"),
                   QStringLiteral("Can not open sorvane.chm."));
 }
@@ -82,6 +95,14 @@ QString HelpCommands::topicPath(HelpTopic topic) const
 
 void HelpCommands::Topic(HelpTopic topic)
 {
+#ifdef Q_OS_WIN
+    windowshelp::CloseAll();
+    const QString failure =
+        windowshelp::DisplayIndex(owner_, QDir::toNativeSeparators(topicPath(topic)),
+                                  QString::fromLatin1(HelpTopicOf(topic).keyword));
+    if (!failure.isEmpty())
+        prompts_.tell(owner_, QMessageBox::Critical, QStringLiteral("Sorvane"), failure);
+#else
     viewer().closeAll();
     if (viewer().showIndex(topicPath(topic), QString::fromLatin1(HelpTopicOf(topic).keyword))) {
         viewer().show();
@@ -90,6 +111,7 @@ void HelpCommands::Topic(HelpTopic topic)
     }
     prompts_.tell(owner_, QMessageBox::Warning, QStringLiteral("Sorvane"),
                   QStringLiteral("Can not open sorvane.chm."));
+#endif
 }
 
 } // namespace sorvane

@@ -42,6 +42,7 @@ private slots:
     void editorButtonsSetTypeAndStopTheMeters();
     void statusSetsTheArrayGain();
     void searchFollowsTheLanguage();
+    void searchRestoresThePacketAddress();
 
 private:
     GroupWindow* openGroup(int group);
@@ -268,6 +269,23 @@ void TestGroupWindows::searchFollowsTheLanguage()
     QVERIFY(!grid->item(0, 1) || grid->item(0, 1)->text().isEmpty());
     dialog->hide();
     window_->language().choose(English);
+}
+
+void TestGroupWindows::searchRestoresThePacketAddress()
+{
+    auto& p = window_->state().packet;
+    p.DeviceId = 42;
+    p.SubAddress1 = 33;
+    p.SubAddress2 = 64;
+    auto* dialog = window_->findChild<SearchDialog*>("TForm18");
+    dialog->show();
+    p.DeviceId = 7;
+    p.SubAddress1 = 1;
+    p.SubAddress2 = 32;
+    dialog->reject();
+    QCOMPARE(p.DeviceId, 42);
+    QCOMPARE(p.SubAddress1, 33);
+    QCOMPARE(p.SubAddress2, 64);
 }
 
 QTEST_MAIN(TestGroupWindows)

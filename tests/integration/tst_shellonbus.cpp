@@ -3,6 +3,7 @@
 #include "BusLogReader.h"
 #include "BusSimHarness.h"
 #include "ScriptedPrompts.h"
+#include "discovery/SetupIdDialog.h"
 #include "link/QtSerialLine.h"
 #include "shell/MainWindow.h"
 
@@ -12,31 +13,52 @@
 using namespace sorvane;
 using namespace sorvane::test;
 
-class TestShellOnBus : public QObject {
+class TestShellOnBus : public QObject
+{
     Q_OBJECT
 private slots:
     void closingEndsTheOnlineGroups();
+    void setupIdReportsTheNewId();
 };
+
+namespace
+{
+struct ShellOnBus {
+    QTemporaryDir dir;
+    bussimtest::BusSim sim;
+    std::unique_ptr<MainWindow> window;
+    ScriptedPrompts* prompts = nullptr;
+    QString logPath() const { return dir.filePath("bus.log"); }
+
+    bool start(const QStringList& ids)
+    {
+        const QString linkPath = dir.filePath("bus");
+        if (!sim.start({"--ids", ids.join(','), "--log", logPath(), "--link", linkPath}, false))
+            return false;
+        {
+            QSettings settings(dir.filePath("s.ini"), QSettings::IniFormat);
+            settings.setValue("PORTS/COM5", linkPath);
+            settings.setValue("PATH/RS232", 5);
+        }
+        MainWindowServices services;
+        services.settings =
+            std::make_unique<QSettings>(dir.filePath("s.ini"), QSettings::IniFormat);
+        services.lineFactory = [] { return std::make_unique<QtSerialLine>(); };
+        auto scripted = std::make_unique<ScriptedPrompts>();
+        prompts = scripted.get();
+        services.prompts = std::move(scripted);
+        window = std::make_unique<MainWindow>(std::move(services));
+        window->show();
+        return true;
+    }
+};
+} // namespace
 
 void TestShellOnBus::closingEndsTheOnlineGroups()
 {
-    QTemporaryDir dir;
-    const QString logPath = dir.filePath("bus.log");
-    const QString linkPath = dir.filePath("bus");
-    bussimtest::BusSim sim;
-    QVERIFY(sim.start({"--ids", "70,9", "--log", logPath, "--link", linkPath}, false));
-    {
-        QSettings settings(dir.filePath("s.ini"), QSettings::IniFormat);
-        settings.setValue("PORTS/COM5", linkPath);
-        settings.setValue("PATH/RS232", 5);
-    }
-    MainWindowServices services;
-    services.settings = std::make_unique<QSettings>(dir.filePath("s.ini"), QSettings::IniFormat);
-    services.lineFactory = [] { return std::make_unique<QtSerialLine>(); };
-    services.prompts = std::make_unique<ScriptedPrompts>();
-    MainWindow window(std::move(services));
-    window.show();
-
+    ShellOnBus bus;
+    QVERIFY(bus.start({"70", "9"}));
+    MainWindow& window = *bus.window;
     auto& state = window.state();
     for (int group : {2, 3, 10})
         window.createGroupWindow(group, QStringLiteral("group %1").arg(group));
@@ -50,7 +72,7 @@ void TestShellOnBus::closingEndsTheOnlineGroups()
     state.transmitEnabled = FlagOn;
 
     QVERIFY(window.close());
-    BusLogReader log(logPath);
+    BusLogReader log(bus.logPath());
     QVERIFY(log.waitForFrames(6));
     QTest::qWait(200);
     const auto frames = log.frames();
@@ -62,6 +84,35 @@ void TestShellOnBus::closingEndsTheOnlineGroups()
         QCOMPARE(frames[i].sub1, i < 3 ? 65 : 0);
         QCOMPARE(frames[i].sub2, i < 3 ? 96 : 0);
     }
+}
+
+void TestShellOnBus::setupIdReportsTheNewId()
+{
+    ShellOnBus bus;
+    QVERIFY(bus.start({"5"}));
+    auto& state = bus.window->state();
+    bus.window->createGroupWindow(10, "device");
+    state.groups.listAddressMode = FlagOn;
+    state.groups.slot(10).deviceIdBox = 5;
+    auto* dialog = bus.window->findChild<SetupIdDialog*>("TForm31");
+    dialog->setNewId(9);
+
+    bus.prompts->answers = {QMessageBox::No};
+    dialog->setup();
+    QCOMPARE(bus.prompts->asked[0].text, QString("Do you modify Current Device?"));
+    QCOMPARE(bus.prompts->asked[0].caption, QString("Setup ID"));
+    QVERIFY(BusLogReader(bus.logPath()).frames().isEmpty());
+
+    bus.prompts->answers = {QMessageBox::Yes};
+    dialog->setup();
+    QCOMPARE(state.statusText, QString("Setup ID...OK "));
+    QCOMPARE(state.groups.slot(10).online, 0); // restored
+    const auto frames = BusLogReader(bus.logPath()).frames();
+    QCOMPARE(frames.size(), 2);
+    QCOMPARE(frames[0].command, 232);
+    QCOMPARE(frames[0].device, 5);
+    QCOMPARE(frames[0].data, QByteArray(1, char(9)));
+    state.unsavedChanges = 0;
 }
 
 QTEST_MAIN(TestShellOnBus)

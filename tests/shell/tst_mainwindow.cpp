@@ -46,6 +46,8 @@ private slots:
     void comSetupListsAvailablePortsAndSaves();
     void helpContent_data();
     void helpContent();
+    void helpTopics_data();
+    void helpTopics();
 
 private:
     std::unique_ptr<MainWindow> makeWindow();
@@ -285,6 +287,52 @@ void TestMainWindow::helpContent()
         QCOMPARE(prompts_->asked[0].caption, QString("Sorvane"));
         QCOMPARE(prompts_->asked[0].icon, QMessageBox::Warning);
     }
+    window->help().viewer().closeAll();
+}
+
+void TestMainWindow::helpTopics_data()
+{
+    QTest::addColumn<int>("topic");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("keyword");
+    QTest::newRow("gain") << int(HelpTopic::Gain) << "gain.htm"
+                          << "Gain";
+    QTest::newRow("crossover") << int(HelpTopic::Xover) << "xover.htm"
+                               << "xover";
+    QTest::newRow("PEQ") << int(HelpTopic::Peq) << "peq.htm"
+                         << "peq";
+    QTest::newRow("delay") << int(HelpTopic::Delay) << "delay.htm"
+                           << "delay";
+    QTest::newRow("limiter") << int(HelpTopic::Limit) << "limit.htm"
+                             << "limit";
+    QTest::newRow("new group") << int(HelpTopic::NewGroup) << "Norvik27 2 WAY.htm"
+                               << "group";
+}
+
+void TestMainWindow::helpTopics()
+{
+    QFETCH(int, topic);
+    QFETCH(QString, file);
+    QFETCH(QString, keyword);
+    const auto which = HelpTopic(topic);
+    QCOMPARE(QString::fromLatin1(HelpTopicOf(which).file), file);
+    QCOMPARE(QString::fromLatin1(HelpTopicOf(which).keyword), keyword);
+
+    auto window = makeWindow();
+    const QString folder = dir_->filePath("program");
+    QDir().mkpath(folder);
+    window->help().programFolder = folder;
+    QCOMPARE(window->help().topicPath(which), folder + "//sorvane.chm::/" + file);
+
+    // No help file in the program folder: the same message as Content.
+    window->help().Topic(which);
+    QCOMPARE(prompts_->asked.size(), 1);
+    QCOMPARE(prompts_->asked[0].text, QString("Can not open sorvane.chm."));
+
+    QVERIFY(QFile::copy(SORVANE_HELP_FIXTURE, folder + "/sorvane.chm"));
+    window->help().Topic(which);
+    QVERIFY(window->help().viewer().isVisible());
+    QCOMPARE(prompts_->asked.size(), 1);
     window->help().viewer().closeAll();
 }
 
