@@ -10,9 +10,13 @@
 #include "SignalWatcher.h"
 
 #include <QCoreApplication>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 using namespace sorvane::bussim;
 
@@ -31,6 +35,10 @@ int Fail(int code, const QString& message)
 
 int main(int argc, char* argv[])
 {
+#ifdef __linux__
+    // A test that dies leaves no simulator behind: it ends with its parent.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("sorvane-bussim"));
 
