@@ -12,7 +12,7 @@ using namespace sorvane::test;
 
 namespace
 {
-class ChineseStub : public QTranslator
+class FixedChineseTexts : public QTranslator
 {
 public:
     QString translate(const char*, const char* source, const char* = nullptr,
@@ -275,7 +275,7 @@ void TestDeviceLink::statusTexts()
     state_->link.framesPending = 0;
 
     // Any non-zero language flag turns the status texts Chinese.
-    ChineseStub chinese;
+    FixedChineseTexts chinese;
     link_->setChineseTranslator(&chinese);
     state_->language = 5;
     link_->updateStatusLine();
