@@ -3,6 +3,7 @@
 #include "link/QtSerialLine.h"
 #include "shell/MainWindow.h"
 #include "shell/Settings.h"
+#include "widgets/ToolIcons.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Sorvane"));
     QApplication::setOrganizationName(QStringLiteral("HalvikAMP"));
     QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setWindowIcon(sorvane::ToolIcon(sorvane::ToolIconKind::NewGroup));
 
     sorvane::MainWindowServices services;
     services.settings = sorvane::OpenSettings();

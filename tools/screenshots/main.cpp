@@ -10,6 +10,7 @@
 #include "shell/Language.h"
 #include "shell/MainWindow.h"
 #include "shell/Session.h"
+#include "widgets/ToolIcons.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setWindowIcon(ToolIcon(ToolIconKind::NewGroup));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QTemporaryDir dir;
     const QString bus = dir.filePath("bus");
