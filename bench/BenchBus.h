@@ -3,6 +3,9 @@
 // The simulated bus for benchmarks: started paced at wire speed on a
 // symlinked pseudo-terminal, stopped with the object.
 
+#include "link/DeviceLink.h"
+#include "link/QtSerialLine.h"
+
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -27,6 +30,16 @@ public:
     }
     bool started() const { return started_; }
     QString path() const { return dir_.filePath(QStringLiteral("bus")); }
+
+    // The real link on this bus, sending to the given group.
+    std::unique_ptr<DeviceLink> connectLink(AppState& state, int group) const
+    {
+        auto link =
+            std::make_unique<DeviceLink>(state, [] { return std::make_unique<QtSerialLine>(); });
+        link->setDevicePath(path());
+        link->activeGroupTag = [group] { return group; };
+        return link;
+    }
 
 private:
     QTemporaryDir dir_;

@@ -4,7 +4,6 @@
 
 #include "BenchBus.h"
 #include "link/DeviceLink.h"
-#include "link/QtSerialLine.h"
 #include "link/WaitPumping.h"
 
 #include <QCoreApplication>
@@ -26,21 +25,19 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     bench::BenchBus bus({"5"});
-    const QString linkPath = bus.path();
     if (!bus.started()) {
         std::fprintf(stderr, "the simulated bus did not start\n");
         return 1;
     }
 
     AppState state;
-    DeviceLink link(state, [] { return std::make_unique<QtSerialLine>(); });
-    link.setDevicePath(linkPath);
-    link.activeGroupTag = [] { return 10; };
+    auto linkOwner = bus.connectLink(state, 10);
+    DeviceLink& link = *linkOwner;
     state.groups.slot(10).online = FlagOn;
     state.link.linkConnected = 1;
     state.transmitEnabled = FlagOn;
     if (!link.openPort()) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(linkPath));
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(bus.path()));
         return 1;
     }
 

@@ -4,7 +4,6 @@
 
 #include "BenchBus.h"
 #include "groups/GroupOperations.h"
-#include "link/QtSerialLine.h"
 #include "link/WaitPumping.h"
 #include "programs/ProgramTransfer.h"
 
@@ -29,15 +28,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     bench::BenchBus bus({"3,7"});
-    const QString linkPath = bus.path();
     if (!bus.started()) {
         std::fprintf(stderr, "the simulated bus did not start\n");
         return 1;
     }
     AppState state;
-    DeviceLink link(state, [] { return std::make_unique<QtSerialLine>(); });
-    link.setDevicePath(linkPath);
-    link.activeGroupTag = [] { return 1; };
+    auto linkOwner = bus.connectLink(state, 1);
+    DeviceLink& link = *linkOwner;
     Session session{state, link, {}};
 
     // Scan of group 1 as the first step of going online: 30 silent IDs, 2 answering.

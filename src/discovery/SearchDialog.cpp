@@ -84,11 +84,6 @@ IdRange SearchDialog::chosenRange() const
     return GroupIdRange(1);
 }
 
-void SearchDialog::chooseRange(int index)
-{
-    ranges_[std::size_t(std::clamp(index, 0, 7))]->setChecked(true);
-}
-
 void SearchDialog::runSearch()
 {
     if (search_.running())

@@ -20,10 +20,8 @@ class SearchDialog : public QDialog
 public:
     explicit SearchDialog(Session& session, QWidget* parent = nullptr);
 
-    BusSearch& search() { return search_; }
     // The ID range of the chosen radio button.
     IdRange chosenRange() const;
-    void chooseRange(int index); // 0..7
     void runSearch();
 
 protected:

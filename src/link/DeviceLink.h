@@ -57,8 +57,6 @@ public:
     // its range bytes and, in list-address mode, the device ID.
     void addressCurrentGroup();
 
-    Link& link() { return link_; }
-
 signals:
     // Every command clears the single-device window's level display.
     void levelDisplayCleared();
