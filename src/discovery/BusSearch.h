@@ -3,7 +3,7 @@
 // Polls every ID of a range with the presence query and lists the IDs that
 // answer, row by row.
 
-#include "shell/Session.h"
+#include "session/Session.h"
 
 #include <functional>
 

@@ -85,8 +85,6 @@ void ConnectSequences::DisconnectDevice()
     auto& state = session_.state;
     if (session_.hooks.setOnlineLed)
         session_.hooks.setOnlineLed(0);
-    if (session_.hooks.clearMemoryList)
-        session_.hooks.clearMemoryList();
     if (state.link.linkConnected != 1)
         return;
 

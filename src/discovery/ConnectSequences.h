@@ -2,7 +2,7 @@
 
 // Bringing a device online, taking the link offline, giving a device a new ID.
 
-#include "shell/Session.h"
+#include "session/Session.h"
 
 class QTranslator;
 

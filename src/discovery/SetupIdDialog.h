@@ -2,7 +2,7 @@
 
 // Tools > Setup ID: gives the current device a new ID.
 
-#include "shell/Session.h"
+#include "session/Session.h"
 
 #include <QDialog>
 

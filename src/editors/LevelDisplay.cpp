@@ -42,6 +42,9 @@ void LevelDisplay::SetLevelDisplay(bool on)
     if (!exists())
         return;
     if (on) {
+        // Readings from an earlier run of the display must not show again.
+        noReplyTicks_ = 0;
+        session_.state.replies.entry(StatusSlot).count = 0;
         startTimer_.start();
     } else {
         startTimer_.stop();

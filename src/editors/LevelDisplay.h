@@ -4,7 +4,7 @@
 // level request only while the display is on and the link has carried no
 // other command for about five seconds.
 
-#include "shell/Session.h"
+#include "session/Session.h"
 
 #include <QObject>
 #include <QTimer>

@@ -14,6 +14,7 @@ constexpr int LampCount = 32;
 constexpr int GroupConnectAttempts = 11;
 constexpr int SingleConnectAttempts = 10;
 constexpr int ReopenWaitMs = 300;
+constexpr int ConnectReplySlots = 20; // cleared before each connect attempt
 
 bool SettingsArrived(const AppState& state)
 {
@@ -154,10 +155,12 @@ void GroupOperations::GoOnline()
     WaitPumping(150);
 
     if (slot.windowOnline == FlagOn) {
+        // The blocks of an earlier read must not pass for this one.
+        state.replies.clearCounts(1, ConnectReplySlots);
         ConnectSequences connect(session_);
         for (int attempt = 0; attempt < GroupConnectAttempts && !SettingsArrived(state);
              ++attempt) {
-            state.replies.clearCounts(1, 20);
+            state.replies.clearCounts(1, ConnectReplySlots);
             if (attempt >= 2)
                 session_.link.reopenPort(ReopenWaitMs);
             session_.progress(attempt * 10);
@@ -239,8 +242,6 @@ void GroupOperations::GoOnlineSingle()
         if (session_.hooks.setOnlineLed)
             session_.hooks.setOnlineLed(100);
         slot.windowOnline = FlagOn;
-        if (session_.hooks.showCurrentProgram)
-            session_.hooks.showCurrentProgram(state.currentProgram);
     } else {
         if (session_.hooks.setOnlineLed)
             session_.hooks.setOnlineLed(0);

@@ -4,7 +4,7 @@
 // Every command goes to this operation's group, whichever window becomes
 // active meanwhile.
 
-#include "shell/Session.h"
+#include "session/Session.h"
 
 #include <functional>
 

@@ -2,6 +2,7 @@
 
 #include "editors/LevelDisplay.h"
 #include "link/PortSettings.h"
+#include "link/TransmitMute.h"
 #include "link/WaitPumping.h"
 #include "model/ValueCodes.h"
 #include "shell/UserPrompts.h"
@@ -364,9 +365,8 @@ void GroupWindow::toggleArrayGainPanels()
 void GroupWindow::setArrayGainPosition(int step)
 {
     // Setting the control from a device's status must not send anything.
-    const auto connected = session_.state.link.linkConnected.exchange(0);
+    const TransmitMute mute(session_.state.link);
     masterSlider_->setValue(step);
-    session_.state.link.linkConnected = connected;
 }
 
 void GroupWindow::arrayGainTick()

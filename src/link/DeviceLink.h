@@ -5,7 +5,7 @@
 // reply parser and produces the status-line texts.
 
 #include "link/Link.h"
-#include "shell/AppState.h"
+#include "session/AppState.h"
 
 #include <QTimer>
 #include <functional>

@@ -1,5 +1,6 @@
 #include "programs/ProgramTransfer.h"
 
+#include "link/TransmitMute.h"
 #include "link/WaitPumping.h"
 
 #include <algorithm>
@@ -81,11 +82,10 @@ bool ProgramTransfer::readIntoReadImage(int program)
         const auto& data = state.replies.entry(b).data;
         std::copy(data.begin(), data.end(), state.readImage.begin() + (b - 1) * ProgramBlockSize);
     }
+    // Loading the set must not send anything.
+    const TransmitMute mute(state.link);
     if (ProgramIsInUse(state.readImage)) {
-        // Loading the set must not send anything.
-        const auto connected = state.link.linkConnected.exchange(0);
         ApplyProgramImage(state.readImage, state.params.group(group_));
-        state.link.linkConnected = connected;
         if (session_.hooks.showProgramName)
             session_.hooks.showProgramName(ProgramName(state.readImage));
     } else {

@@ -4,7 +4,7 @@
 // Every request waits its fixed time with events running, so the reply table
 // fills while it waits.
 
-#include "shell/Session.h"
+#include "session/Session.h"
 
 namespace sorvane
 {

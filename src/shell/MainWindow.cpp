@@ -5,13 +5,14 @@
 #include "editors/LevelDisplay.h"
 #include "groups/GroupWindow.h"
 #include "groups/NewGroupDialog.h"
+#include "link/TransmitMute.h"
 #include "link/WaitPumping.h"
 #include "shell/AboutDialog.h"
 #include "shell/ComSetup.h"
 #include "shell/ComSetupDialog.h"
 #include "shell/HelpCommands.h"
 #include "shell/Language.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 #include "shell/Settings.h"
 #include "widgets/ToolIcons.h"
 
@@ -386,7 +387,10 @@ GroupWindow* MainWindow::createGroupWindow(int group, const QString& caption)
     slot.online = 0;
     slot.windowOnline = 0;
     slot.members.clear();
-    state_.params.ResetGroupParams(group);
+    {
+        const TransmitMute mute(state_.link);
+        state_.params.ResetGroupParams(group);
+    }
     if (group == SingleDeviceGroup)
         levels_->setView(window->levelView());
     connect(sub, &QObject::destroyed, this, [this, group] { groupWindowClosed(group); });

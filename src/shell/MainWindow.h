@@ -6,7 +6,7 @@
 
 #include "link/DeviceLink.h"
 #include "link/PortSettings.h"
-#include "shell/AppState.h"
+#include "session/AppState.h"
 #include "shell/UserPrompts.h"
 
 #include <QMainWindow>

@@ -6,7 +6,7 @@
 #include "BusLogReader.h"
 #include "BusSimHarness.h"
 #include "link/QtSerialLine.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 
 #include <QTemporaryDir>
 #include <QTest>

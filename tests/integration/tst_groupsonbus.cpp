@@ -205,14 +205,12 @@ void TestGroupsOnBus::singleDeviceOnlineAndDisconnect()
     QVERIFY(bus.start({"--ids", "12", "--current-program", "12:2"}));
     bus.activeTag = 10;
     bus.state.groups.slot(10).deviceIdBox = 12;
-    int shownProgram = -1;
-    bus.session->hooks.showCurrentProgram = [&](int program) { shownProgram = program; };
     GroupOperations ops(*bus.session, 10, {});
     ops.GoOnlineSingle();
     QCOMPARE(bus.state.groups.slot(10).windowOnline, FlagOn);
     QCOMPARE(bus.state.transmitEnabled, FlagOn);
     QCOMPARE(bus.onlineLed.last(), 100);
-    QCOMPARE(shownProgram, 2);
+    QCOMPARE(bus.state.currentProgram, 2);
 
     ops.GoOfflineSingle();
     QCOMPARE(bus.state.groups.slot(10).windowOnline, 0);

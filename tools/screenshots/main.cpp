@@ -9,7 +9,7 @@
 #include "link/WaitPumping.h"
 #include "shell/Language.h"
 #include "shell/MainWindow.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 #include "widgets/ToolIcons.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 // hooks; tests leave them empty or record what they receive.
 
 #include "link/DeviceLink.h"
-#include "shell/AppState.h"
+#include "session/AppState.h"
 
 #include <functional>
 
@@ -18,8 +18,6 @@ struct ShellHooks {
     std::function<void(const QString&)> showProgramName; // the toolbar's "Program:" label
     // Sets a group window's array gain slider without sending anything.
     std::function<void(int group, int position)> setArrayGainPosition;
-    std::function<void()> clearMemoryList;
-    std::function<void(int program)> showCurrentProgram;
 };
 
 struct Session {
