@@ -12,22 +12,28 @@ int ArrayGainControl::StepOf(double decibels)
     return std::clamp(MasterLevelPosition(decibels), 0, MaxStep);
 }
 
+ArrayGainControl::ArrayGainControl(std::function<void()> send)
+    : pacer_(1, SendPacer::Always(), [send = std::move(send)](int) { send(); })
+{
+}
+
+void ArrayGainControl::sliderChanged()
+{
+    if (dragging_)
+        pacer_.mark(0, 1);
+}
+
 int ArrayGainControl::typed(double decibels)
 {
-    countdown_ = 1;
+    pacer_.mark(0, 1);
     return StepOf(decibels);
 }
 
-std::optional<double> ArrayGainControl::tick(int step, bool sliderHasFocus)
+void ArrayGainControl::tick(bool sliderHasFocus)
 {
-    std::optional<double> send;
-    if (countdown_ > 0) {
-        --countdown_;
-        send = GainOf(step);
-    }
+    pacer_.tick();
     if (!sliderHasFocus)
         dragging_ = false;
-    return send;
 }
 
 } // namespace sorvane

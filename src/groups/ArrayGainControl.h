@@ -3,7 +3,7 @@
 // The group window's array gain: a slider of 0..700 steps (-70.0 .. 0.0 dB),
 // a value box and a mute switch, sent by a 300 ms timer.
 
-#include <optional>
+#include "editors/SendPacer.h"
 
 namespace sorvane
 {
@@ -17,27 +17,26 @@ public:
     static double GainOf(int step) { return (step - MaxStep) / 10.0; }
     static int StepOf(double decibels);
 
+    // `send` sends the slider's gain as it is when a tick serves it.
+    explicit ArrayGainControl(std::function<void()> send);
+
     // A mouse button or key went down on the slider, or came up.
     void setDragging(bool dragging) { dragging_ = dragging; }
     bool dragging() const { return dragging_; }
 
     // The slider moved: sent on the next tick when the user moves it.
-    void sliderChanged()
-    {
-        if (dragging_)
-            countdown_ = 1;
-    }
+    void sliderChanged();
     // A value typed into the box: the slider step to show; sent on the next tick.
     int typed(double decibels);
 
-    // The 300 ms tick: the gain to send now, if any.
-    std::optional<double> tick(int step, bool sliderHasFocus);
+    // The 300 ms tick. A slider that lost the focus is no longer dragged.
+    void tick(bool sliderHasFocus);
 
-    void clear() { countdown_ = 0; }
-    int countdown() const { return countdown_; }
+    void clear() { pacer_.clear(); }
+    int countdown() const { return pacer_.countdown(0); }
 
 private:
-    int countdown_ = 0;
+    SendPacer pacer_;
     bool dragging_ = false;
 };
 

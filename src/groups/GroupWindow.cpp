@@ -63,6 +63,7 @@ const char* const MeterNames[3] = {QT_TRANSLATE_NOOP("sorvane::GroupWindow", "In
 GroupWindow::GroupWindow(int group, Session& session, UserPrompts& prompts, LevelDisplay& levels,
                          QWidget* parent)
     : QWidget(parent), group_(group), session_(session), prompts_(prompts), levels_(levels),
+      arrayGain_([this] { sendArrayGain(ArrayGainControl::GainOf(masterSlider_->value())); }),
       arrayGainTimer_(this)
 {
     setObjectName(QStringLiteral("TForm40"));
@@ -371,8 +372,7 @@ void GroupWindow::setArrayGainPosition(int step)
 
 void GroupWindow::arrayGainTick()
 {
-    if (const auto gain = arrayGain_.tick(masterSlider_->value(), masterSlider_->hasFocus()))
-        sendArrayGain(*gain);
+    arrayGain_.tick(masterSlider_->hasFocus());
 }
 
 void GroupWindow::sendArrayGain(double decibels)

@@ -5,6 +5,7 @@
 // Search (groups 1..8), Online/Offline (1..9), or the single device's ID box,
 // level meters and temperature (group 10).
 
+#include "editors/EditorCaptions.h"
 #include "groups/ArrayGainControl.h"
 #include "groups/GroupOperations.h"
 
@@ -31,8 +32,6 @@ class SwitchButton;
 class Thermometer;
 class UserPrompts;
 struct LevelView;
-
-enum class EditorKind { Gain, Crossover, Peq, Delay, Limiter, Phase };
 
 class GroupWindow : public QWidget
 {

@@ -15,8 +15,6 @@ namespace sorvane
 
 namespace
 {
-const QColor kHighlight(0, 255, 255); // aqua
-
 // Keeps letters and symbols that can never be part of a number out of the
 // box while still allowing half-typed numbers and the box's unit.
 class NumberInputValidator : public QValidator
@@ -36,7 +34,7 @@ private:
 };
 } // namespace
 
-NumericBox::NumericBox(QWidget* parent) : QLineEdit(parent)
+NumericBox::NumericBox(QWidget* parent) : EntryBox(parent)
 {
     auto* validator = new NumberInputValidator(this);
     validator->setParent(this);
@@ -89,33 +87,24 @@ void NumericBox::setValue(double value)
     showValue();
 }
 
-void NumericBox::setHighlighted(bool highlighted)
+void NumericBox::setUnitSpaced(bool spaced)
 {
-    if (highlighted == highlighted_)
-        return;
-    highlighted_ = highlighted;
-    if (highlighted_) {
-        // Remember whether the owner gave the box a palette of its own; a box
-        // without one must go back to following its parent afterwards.
-        hadOwnPalette_ = testAttribute(Qt::WA_SetPalette);
-        ownPalette_ = palette();
-        QPalette lit = hadOwnPalette_ ? ownPalette_ : QPalette();
-        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-            lit.setColor(group, QPalette::Base, kHighlight);
-            lit.setColor(group, QPalette::Text, Qt::black);
-        }
-        setPalette(lit);
-    } else {
-        setPalette(hadOwnPalette_ ? ownPalette_ : QPalette());
-    }
+    unitSpaced_ = spaced;
+    updateGeometry();
+    showValue();
+}
+
+QString NumericBox::formatted(double value) const
+{
+    return FormatNumber(value, decimals_, unit_, unitSpaced_);
 }
 
 void NumericBox::showValue()
 {
-    setText(FormatNumber(value_, decimals_, unit_));
+    setText(formatted(value_));
 }
 
-void NumericBox::commitTyped()
+void NumericBox::commit()
 {
     const auto entered = interpret(text());
     if (!entered) {
@@ -130,26 +119,14 @@ void NumericBox::commitTyped()
 
 void NumericBox::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!isReadOnly())
-            commitTyped();
+    // Escape first drops what was typed; only an untouched box lets it
+    // through (to close a dialog).
+    if (event->key() == Qt::Key_Escape && text() != formatted(value_)) {
+        showValue();
         event->accept();
         return;
-    case Qt::Key_Escape:
-        // Escape first drops what was typed; only an untouched box lets it
-        // through (to close a dialog).
-        if (text() != FormatNumber(value_, decimals_, unit_)) {
-            showValue();
-            event->accept();
-            return;
-        }
-        break;
-    default:
-        break;
     }
-    QLineEdit::keyPressEvent(event);
+    EntryBox::keyPressEvent(event);
 }
 
 void NumericBox::focusOutEvent(QFocusEvent* event)
@@ -157,14 +134,14 @@ void NumericBox::focusOutEvent(QFocusEvent* event)
     // Leaving the box without Enter drops what was typed.
     if (event->reason() != Qt::PopupFocusReason)
         showValue();
-    QLineEdit::focusOutEvent(event);
+    EntryBox::focusOutEvent(event);
 }
 
 QSize NumericBox::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    const int widest = std::max(metrics.horizontalAdvance(FormatNumber(min_, decimals_, unit_)),
-                                metrics.horizontalAdvance(FormatNumber(max_, decimals_, unit_)));
+    const int widest = std::max(metrics.horizontalAdvance(formatted(min_)),
+                                metrics.horizontalAdvance(formatted(max_)));
     const QMargins margins = textMargins();
     // Room for one more digit keeps a half-typed entry from scrolling.
     const int contentWidth =

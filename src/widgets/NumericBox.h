@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QLineEdit>
+#include "widgets/EntryBox.h"
+
+#include <optional>
 
 namespace sorvane
 {
@@ -11,9 +13,8 @@ namespace sorvane
 // from their own setValue() calls. A typed value beyond the limits is taken
 // as the nearest limit; text that is no number is dropped and the box shows
 // its value again. Enter is consumed, so it never triggers a dialog's default
-// button. While a related slider is being moved the owner can paint the box
-// aqua with setHighlighted().
-class NumericBox : public QLineEdit
+// button.
+class NumericBox : public EntryBox
 {
     Q_OBJECT
     Q_PROPERTY(double value READ value WRITE setValue)
@@ -21,7 +22,6 @@ class NumericBox : public QLineEdit
     Q_PROPERTY(double maximum READ maximum)
     Q_PROPERTY(int decimals READ decimals WRITE setDecimals)
     Q_PROPERTY(QString unit READ unit WRITE setUnit)
-    Q_PROPERTY(bool highlighted READ isHighlighted WRITE setHighlighted)
 
 public:
     explicit NumericBox(QWidget* parent = nullptr);
@@ -31,7 +31,6 @@ public:
     double maximum() const { return max_; }
     int decimals() const { return decimals_; }
     QString unit() const { return unit_; }
-    bool isHighlighted() const { return highlighted_; }
 
     // Ignored unless both are finite and minimum <= maximum; the value is
     // limited to the new range.
@@ -39,6 +38,8 @@ public:
     // 0..10.
     void setDecimals(int decimals);
     void setUnit(const QString& unit);
+    // Whether a space stands between the number and the unit (the default).
+    void setUnitSpaced(bool spaced);
 
     // What a committed text would give: the number limited to the range and
     // rounded to the decimals, or nothing for text that is no number.
@@ -51,28 +52,26 @@ public slots:
     // Limited to the range and rounded to the decimals; NaN and infinity are
     // ignored. Never emits valueEntered().
     void setValue(double value);
-    void setHighlighted(bool highlighted);
 
 signals:
     // The person typed a value and pressed Enter; already limited and rounded.
     void valueEntered(double value);
 
 protected:
+    void commit() override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void commitTyped();
     void showValue();
+    QString formatted(double value) const;
 
     double min_ = 0.0;
     double max_ = 99.0;
     int decimals_ = 0;
     QString unit_;
+    bool unitSpaced_ = true;
     double value_ = 0.0;
-    bool highlighted_ = false;
-    bool hadOwnPalette_ = false;
-    QPalette ownPalette_;
 };
 
 } // namespace sorvane

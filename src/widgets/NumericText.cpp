@@ -13,10 +13,12 @@ namespace
 constexpr QChar kTypographicMinus(0x2212);
 } // namespace
 
-QString FormatNumber(double value, int decimals, const QString& unit)
+QString FormatNumber(double value, int decimals, const QString& unit, bool spaced)
 {
     const QString number = QString::number(RoundToDecimals(value, decimals), 'f', decimals);
-    return unit.isEmpty() ? number : number + QLatin1Char(' ') + unit;
+    if (unit.isEmpty())
+        return number;
+    return spaced ? number + QLatin1Char(' ') + unit : number + unit;
 }
 
 std::optional<double> ParseNumber(const QString& text, const QString& unit)

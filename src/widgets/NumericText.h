@@ -6,9 +6,10 @@
 namespace sorvane
 {
 
-// "-12.5 dB": the number with a fixed count of decimals, then a space and the
-// unit when there is one. Always with a dot, whatever the system locale.
-QString FormatNumber(double value, int decimals, const QString& unit);
+// "-12.5 dB": the number with a fixed count of decimals, then a space (unless
+// told otherwise: "-3.50dB") and the unit when there is one. Always with a
+// dot, whatever the system locale.
+QString FormatNumber(double value, int decimals, const QString& unit, bool spaced = true);
 
 // Reads what a person typed into a number box: an optional sign (also the
 // typographic minus), digits with a dot or a comma, surrounding spaces and

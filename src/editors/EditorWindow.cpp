@@ -1,0 +1,103 @@
+#include "editors/EditorWindow.h"
+
+#include "editors/EditorCaptions.h"
+#include "link/TransmitMute.h"
+#include "session/Session.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPushButton>
+
+namespace sorvane
+{
+
+EditorWindow::EditorWindow(Session& session, HelpCommands& help, HelpTopic topic, QWidget* parent)
+    : QDialog(parent), session_(session), help_(help), topic_(topic), sendTimer_(this)
+{
+    setModal(true);
+    connect(&sendTimer_, &QTimer::timeout, this, [this] { sendTick(); });
+}
+
+void EditorWindow::prepare(int group, int channel, const char* caption)
+{
+    group_ = group;
+    channel_ = channel;
+    caption_ = caption;
+    {
+        const TransmitMute mute(session_.state.link);
+        load();
+    }
+    clearPending();
+    relabel();
+}
+
+int EditorWindow::openFor(int group, int channel, const char* caption)
+{
+    prepare(group, channel, caption);
+    return exec();
+}
+
+void EditorWindow::done(int result)
+{
+    store();
+    QDialog::done(result);
+}
+
+void EditorWindow::setSendTimer(const char* objectName, int intervalMs)
+{
+    sendTimer_.setObjectName(QString::fromLatin1(objectName));
+    sendTimer_.setInterval(intervalMs);
+}
+
+QPushButton* EditorWindow::createOkButton(const char* objectName)
+{
+    ok_ = new QPushButton(this);
+    ok_->setObjectName(QString::fromLatin1(objectName));
+    ok_->setAutoDefault(false);
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    return ok_;
+}
+
+QPushButton* EditorWindow::createHelpButton(const char* objectName)
+{
+    helpButton_ = new QPushButton(this);
+    helpButton_->setObjectName(QString::fromLatin1(objectName));
+    helpButton_->setAutoDefault(false);
+    connect(helpButton_, &QPushButton::clicked, this, [this] { help_.Topic(topic_); });
+    return helpButton_;
+}
+
+void EditorWindow::showEvent(QShowEvent* event)
+{
+    clearPending();
+    if (sendTimer_.interval() > 0)
+        sendTimer_.start();
+    QDialog::showEvent(event);
+}
+
+void EditorWindow::hideEvent(QHideEvent* event)
+{
+    sendTimer_.stop();
+    clearPending();
+    QDialog::hideEvent(event);
+}
+
+void EditorWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        relabel();
+    QDialog::changeEvent(event);
+}
+
+void EditorWindow::relabel()
+{
+    if (caption_)
+        setWindowTitle(QCoreApplication::translate(EditorCaptionContext, caption_));
+    if (ok_)
+        ok_->setText(tr("OK"));
+    if (helpButton_)
+        helpButton_->setText(tr("Help"));
+    retranslate();
+}
+
+} // namespace sorvane
