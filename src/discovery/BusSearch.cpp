@@ -22,14 +22,10 @@ void BusSearch::poll(int id)
     state.replies.responderId = 0;
     SetPresenceQuery(state.packet, static_cast<std::uint8_t>(id));
     session_.link.SendCommand();
-    WaitPumping(30);
-    while (state.link.framesPending.load() > 0) {
-        WaitPumping(3);
-        PumpMessages();
-    }
+    session_.wait(30);
     for (int query = 2; query <= Queries && state.replies.responderId == 0; ++query) {
         session_.link.SendCommand();
-        WaitPumping(30);
+        session_.wait(30);
     }
 }
 
@@ -65,7 +61,7 @@ void BusSearch::run(int firstId, int lastId)
         PumpMessages();
         poll(id);
         if (id == lastId)
-            WaitPumping(300);
+            session_.wait(300);
         const int responder = state.replies.responderId;
         if (responder == 0)
             view_.setCell(row, 1, view_.noDeviceText);

@@ -10,14 +10,9 @@ namespace sorvane
 
 namespace
 {
-constexpr int ReplyPolls = 30;
+// The thirty 1 ms polls after a connect command, taken as one wait.
+constexpr int ReplyPollMs = 30;
 const char* const DisconnectText = QT_TRANSLATE_NOOP("StatusText", "   %1: Disconnect");
-
-void PollBriefly()
-{
-    for (int i = 0; i < ReplyPolls; ++i)
-        WaitPumping(1);
-}
 } // namespace
 
 int ArrayGainPositionFromStatus(std::uint8_t wholeDb, std::uint8_t hundredths)
@@ -49,10 +44,11 @@ void ConnectSequences::ConnectAttempt()
     state.packet.DeviceId = static_cast<std::uint8_t>(id);
     SetConnectionCommand(state.packet, ConnectionIndex::Connect);
     state.transmitEnabled = FlagOn;
+    state.replies.entry(StatusSlot).count = 0; // only this attempt's status counts
     session_.link.SendCommandToGroup(SingleDeviceGroup);
     WaitPumping(150);
     session_.link.setStatus(QStringLiteral("   %1").arg(id));
-    PollBriefly();
+    session_.wait(ReplyPollMs);
     state.transmitEnabled = FlagOn;
     if (state.replies.responderId == id && state.replies.entry(StatusSlot).complete())
         afterStatusReply(SingleDeviceGroup);
@@ -66,12 +62,13 @@ void ConnectSequences::GroupConnectAttempt(int group)
         return;
     SetConnectionCommand(state.packet, ConnectionIndex::Connect);
     state.transmitEnabled = FlagOn;
+    state.replies.entry(StatusSlot).count = 0; // only this attempt's status counts
     session_.link.SendCommandToGroup(group);
     WaitPumping(30);
     WaitPumping(30);
     session_.link.setStatus(QStringLiteral("   %1").arg(state.packet.DeviceId));
     session_.waitForFrames(1);
-    PollBriefly();
+    session_.wait(ReplyPollMs);
     state.transmitEnabled = FlagOn;
     if (state.replies.responderId == state.packet.DeviceId &&
         state.replies.entry(StatusSlot).complete()) {
@@ -137,7 +134,7 @@ bool ConnectSequences::SetupDeviceId(int newId)
         session_.disconnectLinkAfterFrames();
         state.transmitEnabled = 0;
     }
-    WaitPumping(500);
+    session_.wait(500);
     return state.replies.responderId == newId;
 }
 

@@ -94,6 +94,7 @@ void LevelDisplay::pollTick()
         return;
     for (int i = 0; i < 3; ++i)
         PumpMessages();
+    session_.link.takeInReceived(); // a reply the threads are late with still shows
     const auto& status = session_.state.replies.entry(StatusSlot);
     if (status.complete()) {
         noReplyTicks_ = 0;

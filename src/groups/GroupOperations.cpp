@@ -15,6 +15,16 @@ constexpr int GroupConnectAttempts = 11;
 constexpr int SingleConnectAttempts = 10;
 constexpr int ReopenWaitMs = 300;
 constexpr int ConnectReplySlots = 20; // cleared before each connect attempt
+constexpr int ProbeRetries = 2;
+
+// The waits of one presence probe in milliseconds, each counted from when the
+// frames sent have left: after the query, the pause before asking again, and
+// after asking again.
+struct ProbeWaits {
+    int afterQuery, pause, afterRetry;
+};
+constexpr ProbeWaits SearchButtonWaits{5, 15, 15};
+constexpr ProbeWaits GoingOnlineWaits{35, 25, 15};
 
 bool SettingsArrived(const AppState& state)
 {
@@ -57,32 +67,21 @@ void GroupOperations::probe(int id, ScanKind kind)
 {
     auto& state = session_.state;
     auto answered = [&state, id] { return state.replies.responderId == id; };
-    auto resend = [this] { send(); };
+    const ProbeWaits& waits = kind == ScanKind::SearchButton ? SearchButtonWaits : GoingOnlineWaits;
 
     state.replies.responderId = 0;
     SetPresenceQuery(state.packet, static_cast<std::uint8_t>(id));
     send();
-
-    if (kind == ScanKind::SearchButton) {
-        WaitPumping(5);
-        session_.waitForFrames(1);
-        for (int retry = 0; retry < 2 && !answered(); ++retry) {
-            WaitPumping(15);
-            resend();
-            WaitPumping(15);
-            session_.waitForFrames(1);
-        }
-        return;
+    session_.wait(waits.afterQuery);
+    for (int retry = 0; retry < ProbeRetries && !answered(); ++retry) {
+        // Asking again clears the responder ID: an answer that came during
+        // the pause must count before that.
+        session_.wait(waits.pause);
+        if (answered())
+            break;
+        send();
+        session_.wait(waits.afterRetry);
     }
-    WaitPumping(35);
-    session_.waitForFrames(25);
-    for (int retry = 0; retry < 2 && !answered(); ++retry) {
-        WaitPumping(25);
-        resend();
-        WaitPumping(15);
-        session_.waitForFrames(5);
-    }
-    session_.waitForFrames(25);
 }
 
 bool GroupOperations::Scan(ScanKind kind)

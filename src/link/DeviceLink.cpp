@@ -25,7 +25,7 @@ DeviceLink::DeviceLink(AppState& state, SerialLineFactory factory, LinkTiming ti
                        QObject* parent)
     : QObject(parent), state_(state), link_(state.link, std::move(factory), timing)
 {
-    connect(&link_, &Link::bytesReceived, this, &DeviceLink::onBytesReceived);
+    connect(&link_, &Link::received, this, &DeviceLink::parseReceived);
     connect(&link_, &Link::lineProblem, this, &DeviceLink::lineProblem);
     statusTimer_.setInterval(50);
     connect(&statusTimer_, &QTimer::timeout, this, &DeviceLink::updateStatusLine);
@@ -160,10 +160,17 @@ void DeviceLink::setStatus(const QString& text)
     emit statusTextChanged(text);
 }
 
-void DeviceLink::onBytesReceived(const QByteArray& bytes)
+void DeviceLink::takeInReceived()
 {
-    // Strictly in arrival order; the parser never runs events, so it is never
-    // re-entered.
+    link_.readLineNow();
+    parseReceived();
+}
+
+void DeviceLink::parseReceived()
+{
+    // Strictly in arrival order: the inbox hands each byte out once, and the
+    // parser never runs events, so it is never re-entered.
+    const QByteArray bytes = link_.takeReceived();
     for (qsizetype at = 0; at < bytes.size(); at += ParseChunk)
         state_.replies.feed(
             QByteArrayView(bytes).sliced(at, std::min<qsizetype>(ParseChunk, bytes.size() - at)));

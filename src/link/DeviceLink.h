@@ -57,6 +57,12 @@ public:
     // its range bytes and, in list-address mode, the device ID.
     void addressCurrentGroup();
 
+    // Parses every byte received so far, also the bytes still on their way:
+    // read by the link thread but not delivered here yet, or still waiting in
+    // the line. A wait calls this before it decides that no reply came, so a
+    // reply that reached the port in time counts however busy the machine is.
+    void takeInReceived();
+
 signals:
     // Every command clears the single-device window's level display.
     void levelDisplayCleared();
@@ -66,7 +72,7 @@ signals:
 private:
     void send(std::optional<int> groupTag);
     void transmit(const CommandPacket& packet);
-    void onBytesReceived(const QByteArray& bytes);
+    void parseReceived();
 
     AppState& state_;
     Link link_;

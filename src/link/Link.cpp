@@ -4,12 +4,12 @@ namespace sorvane
 {
 
 Link::Link(LinkShared& shared, SerialLineFactory factory, LinkTiming timing, QObject* parent)
-    : QObject(parent), worker_(new LinkWorker(shared, std::move(factory), timing))
+    : QObject(parent), worker_(new LinkWorker(shared, inbox_, std::move(factory), timing))
 {
     thread_.setObjectName(QStringLiteral("link"));
     worker_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
-    connect(worker_, &LinkWorker::bytesReceived, this, &Link::bytesReceived);
+    connect(worker_, &LinkWorker::received, this, &Link::received);
     connect(worker_, &LinkWorker::lineProblem, this, &Link::lineProblem);
     thread_.start();
     QMetaObject::invokeMethod(worker_, &LinkWorker::initialise, Qt::BlockingQueuedConnection);
@@ -50,6 +50,11 @@ bool Link::isOpen() const
     QMetaObject::invokeMethod(
         worker_, [&] { open = worker_->isLineOpen(); }, Qt::BlockingQueuedConnection);
     return open;
+}
+
+void Link::readLineNow()
+{
+    QMetaObject::invokeMethod(worker_, &LinkWorker::readLineNow, Qt::BlockingQueuedConnection);
 }
 
 void Link::transmit(const QByteArray& packet)

@@ -2,7 +2,8 @@
 
 // The user-interface side of the link thread. Frames are queued to the thread;
 // open, close and "is it open" are carried out there and answered at once so
-// that callers can show an open failure.
+// that callers can show an open failure. Received bytes wait in an inbox that
+// either side may empty.
 
 #include "link/LinkWorker.h"
 
@@ -27,11 +28,19 @@ public:
     // Queues one standard packet; the caller has counted it in framesPending.
     void transmit(const QByteArray& packet);
 
+    // Every byte received and not taken yet, in arrival order.
+    QByteArray takeReceived() { return inbox_.takeAll(); }
+    // Returns once the link thread has put what the line holds now into the
+    // inbox, bytes not announced yet included.
+    void readLineNow();
+
 signals:
-    void bytesReceived(const QByteArray& bytes);
+    // Bytes wait in the inbox.
+    void received();
     void lineProblem(const QString& description);
 
 private:
+    ReceiveInbox inbox_;
     QThread thread_;
     LinkWorker* worker_; // lives on thread_
 };

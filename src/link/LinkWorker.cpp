@@ -19,8 +19,9 @@ bool NeedsExtraPause(const QByteArray& packet)
 }
 } // namespace
 
-LinkWorker::LinkWorker(LinkShared& shared, SerialLineFactory factory, LinkTiming timing)
-    : shared_(shared), factory_(std::move(factory)), timing_(timing), hold_(this),
+LinkWorker::LinkWorker(LinkShared& shared, ReceiveInbox& inbox, SerialLineFactory factory,
+                       LinkTiming timing)
+    : shared_(shared), inbox_(inbox), factory_(std::move(factory)), timing_(timing), hold_(this),
       reopenAfterError_(this)
 {
 }
@@ -144,8 +145,15 @@ void LinkWorker::readIncoming()
         const QByteArray bytes = line_->readAvailable(ReceiveChunk);
         if (bytes.isEmpty())
             return;
-        emit bytesReceived(bytes);
+        if (inbox_.put(bytes))
+            emit received();
     }
+}
+
+void LinkWorker::readLineNow()
+{
+    line_->fetchPending();
+    readIncoming();
 }
 
 void LinkWorker::onLineError(const QString& description)

@@ -1,10 +1,11 @@
 #pragma once
 
 // Lives on the link thread and owns the serial line: writes queued frames one
-// at a time, byte by byte, holds the line 25 ms after each, and passes received
-// bytes on.
+// at a time, byte by byte, holds the line 25 ms after each, and puts received
+// bytes into the inbox.
 
 #include "link/LinkShared.h"
+#include "link/ReceiveInbox.h"
 #include "link/SerialLine.h"
 
 #include <QTimer>
@@ -24,7 +25,8 @@ class LinkWorker : public QObject
 {
     Q_OBJECT
 public:
-    LinkWorker(LinkShared& shared, SerialLineFactory factory, LinkTiming timing);
+    LinkWorker(LinkShared& shared, ReceiveInbox& inbox, SerialLineFactory factory,
+               LinkTiming timing);
     ~LinkWorker() override;
 
     // Called on the link thread once it runs.
@@ -35,9 +37,13 @@ public:
     void closeLine();
     bool isLineOpen() const;
     void enqueue(const QByteArray& packet);
+    // Puts what the line holds right now into the inbox, bytes it has not
+    // announced yet included.
+    void readLineNow();
 
 signals:
-    void bytesReceived(const QByteArray& bytes);
+    // The inbox was empty and now holds bytes.
+    void received();
     // The line could not be opened or broke; reported once per opening.
     void lineProblem(const QString& description);
 
@@ -52,6 +58,7 @@ private:
     void reportProblem(const QString& description);
 
     LinkShared& shared_;
+    ReceiveInbox& inbox_;
     SerialLineFactory factory_;
     LinkTiming timing_;
     std::unique_ptr<SerialLine> line_;

@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QScopedValueRollback>
+#include <QSocketNotifier>
 
 #ifdef Q_OS_UNIX
+#include <poll.h>
 #include <termios.h>
 #endif
 #ifdef Q_OS_WIN
@@ -13,9 +16,28 @@
 namespace sorvane
 {
 
+namespace
+{
+// Reads in one fetch at most: a line that never stops delivering must not
+// hold the link thread.
+constexpr int FetchRounds = 8;
+
+#ifdef Q_OS_UNIX
+// Whether a read would find bytes or a hang-up now.
+bool Readable(int descriptor)
+{
+    pollfd entry{descriptor, POLLIN, 0};
+    return ::poll(&entry, 1, 0) != 0;
+}
+#endif
+} // namespace
+
 QtSerialLine::QtSerialLine()
 {
-    connect(&port_, &QSerialPort::readyRead, this, &SerialLine::readyRead);
+    connect(&port_, &QSerialPort::readyRead, this, [this] {
+        if (!fetching_)
+            emit readyRead();
+    });
     connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialLine::onError);
 }
 
@@ -46,7 +68,31 @@ bool QtSerialLine::open(const QString& devicePath, QString* error)
     port_.setRequestToSend(false);
     // Replies to an earlier opening are of no use to anyone now.
     port_.clear(QSerialPort::Input);
+    watchReadNotifier();
     return true;
+}
+
+void QtSerialLine::watchReadNotifier()
+{
+#ifdef Q_OS_UNIX
+    for (auto* notifier : port_.findChildren<QSocketNotifier*>()) {
+        if (notifier->type() == QSocketNotifier::Read)
+            notifier->installEventFilter(this);
+    }
+#endif
+}
+
+bool QtSerialLine::eventFilter(QObject* watched, QEvent* event)
+{
+#ifdef Q_OS_UNIX
+    // QSerialPort takes a read notification that finds nothing for a vanished
+    // device and gives the line up. Such a notification is stale, not a fault,
+    // when fetchPending or a write's wait took the bytes in since the event
+    // loop looked: drop it.
+    if (event->type() == QEvent::SockAct && port_.isOpen() && !Readable(port_.handle()))
+        return true;
+#endif
+    return SerialLine::eventFilter(watched, event);
 }
 
 void QtSerialLine::close()
@@ -88,6 +134,17 @@ bool QtSerialLine::writeByte(std::uint8_t byte)
 QByteArray QtSerialLine::readAvailable(qint64 maxBytes)
 {
     return port_.isOpen() ? port_.read(maxBytes) : QByteArray();
+}
+
+void QtSerialLine::fetchPending()
+{
+    // QSerialPort reads the operating system's buffer only when its event
+    // loop gets round to it; this reads it now. The caller reads what came.
+    const QScopedValueRollback quiet(fetching_, true);
+    for (int round = 0; round < FetchRounds; ++round) {
+        if (!port_.isOpen() || !port_.waitForReadyRead(0))
+            return;
+    }
 }
 
 void QtSerialLine::onError(QSerialPort::SerialPortError error)

@@ -18,11 +18,17 @@ public:
     bool isOpen() const override;
     bool writeByte(std::uint8_t byte) override;
     QByteArray readAvailable(qint64 maxBytes) override;
+    void fetchPending() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void onError(QSerialPort::SerialPortError error);
+    void watchReadNotifier();
 
     QSerialPort port_;
+    bool fetching_ = false;
 };
 
 } // namespace sorvane

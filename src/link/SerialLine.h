@@ -27,6 +27,9 @@ public:
     // Writes one byte and waits until it has left (or failed).
     virtual bool writeByte(std::uint8_t byte) = 0;
     virtual QByteArray readAvailable(qint64 maxBytes) = 0;
+    // Makes bytes that have reached the line but not been announced yet
+    // readable at once, without waiting and without emitting readyRead.
+    virtual void fetchPending() {}
 
 signals:
     void readyRead();

@@ -15,7 +15,6 @@ constexpr int PollLimit = 50;
 constexpr int PollStepOnceComplete = 11;
 constexpr int MaxPasses = 50;
 constexpr int MaxRepeats = 7; // the eighth request in a row for one block is the last
-constexpr int FramesAllowedPending = 3;
 } // namespace
 
 void ProgramTransfer::requestBlock(int program, int block)
@@ -27,11 +26,14 @@ void ProgramTransfer::requestBlock(int program, int block)
     p.Index = 0;
     p.setData({static_cast<std::uint8_t>(program), static_cast<std::uint8_t>(block)});
     session_.link.SendCommandToGroup(group_);
-    session_.waitForFrames(1, FramesAllowedPending);
+    // The polls start once the request has left: a link thread that gets to
+    // it late must not eat the reply's time.
+    session_.waitForFrames(1);
     for (int counter = 1; counter <= PollLimit;) {
         WaitPumping(1);
         counter += state.replies.entry(block).complete() ? PollStepOnceComplete : 1;
     }
+    session_.link.takeInReceived(); // the caller decides what to ask for next
 }
 
 bool ProgramTransfer::readProgram(int program)
@@ -61,7 +63,7 @@ bool ProgramTransfer::readProgram(int program)
         repeats = block == previous ? repeats + 1 : 0;
         previous = block;
         if (block == ProgramBlockCount)
-            WaitPumping(200);
+            session_.wait(200);
         if (repeats >= MaxRepeats)
             break;
     }

@@ -31,9 +31,16 @@ struct Session {
             hooks.setProgress(value);
     }
 
+    // The wait before a look at the reply table: once the frames handed to the
+    // link have left, ms with events running; then every byte received so far
+    // is parsed. A reply that reached the port in time counts however late
+    // either thread got to it.
+    void wait(int ms) const;
+
     // Waits in steps of stepMs, events running, until every frame handed to the
-    // link is finished. The link always finishes its frames; the limit only
-    // guards against waiting forever on a line that has stopped.
+    // link is finished, then parses what was received as wait() does. The link
+    // always finishes its frames; the limit only guards against waiting forever
+    // on a line that has stopped.
     void waitForFrames(int stepMs, int threshold = 0) const;
 
     // Lets the frames already handed over reach the wire, then stops the link

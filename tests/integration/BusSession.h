@@ -50,15 +50,43 @@ struct BusSession {
         return true;
     }
 
-    // Frames the program sent with the given command.
-    QList<LoggedFrame> framesWith(int command) const
+    // Frames the program sent with the given command, from frame number `from` on.
+    QList<LoggedFrame> framesWith(int command, qsizetype from = 0) const
     {
         QList<LoggedFrame> found;
-        for (const auto& frame : log->frames()) {
-            if (frame.command == command)
-                found.append(frame);
+        const auto frames = log->frames();
+        for (qsizetype i = from; i < frames.size(); ++i) {
+            if (frames[i].command == command)
+                found.append(frames[i]);
         }
         return found;
+    }
+
+    // The frame number after the last one with this command and index: where
+    // the next operation's frames start once that one is logged.
+    qsizetype framesAfterLast(int command, int index) const
+    {
+        const auto frames = log->frames();
+        for (qsizetype i = frames.size(); i > 0; --i) {
+            if (frames[i - 1].command == command && frames[i - 1].index == index)
+                return i;
+        }
+        return 0;
+    }
+
+    // The presence queries of each scan or search, one list per run: a run
+    // probes upwards, so a probe to a lower ID starts the next run.
+    QList<QList<LoggedFrame>> probeRuns() const
+    {
+        QList<QList<LoggedFrame>> runs;
+        int last = 256;
+        for (const auto& frame : framesWith(Cmd::Presence)) {
+            if (frame.device < last)
+                runs.append(QList<LoggedFrame>{});
+            runs.last().append(frame);
+            last = frame.device;
+        }
+        return runs;
     }
 };
 

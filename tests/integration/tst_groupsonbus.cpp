@@ -36,12 +36,39 @@ QString WriteProgramFile(const QTemporaryDir& dir, const GroupParams& params,
     return path;
 }
 
-QSet<int> DevicesProbed(const BusSession& bus)
+QSet<int> Devices(const QList<LoggedFrame>& frames)
 {
     QSet<int> ids;
-    for (const auto& frame : bus.framesWith(Cmd::Presence))
+    for (const auto& frame : frames)
         ids.insert(frame.device);
     return ids;
+}
+
+QSet<int> IdsFrom(int low, int high)
+{
+    QSet<int> ids;
+    for (int id = low; id <= high; ++id)
+        ids.insert(id);
+    return ids;
+}
+
+int ConnectionFrames(const BusSession& bus, int index, qsizetype from = 0)
+{
+    int count = 0;
+    for (const auto& frame : bus.framesWith(Cmd::Connection, from))
+        count += frame.index == index;
+    return count;
+}
+
+// The blocks of program 0 read from a device from frame number `from` on.
+QSet<int> WorkingSettingsBlocksRead(const BusSession& bus, int device, qsizetype from)
+{
+    QSet<int> blocks;
+    for (const auto& frame : bus.framesWith(Cmd::ReadProgramBlock, from)) {
+        if (frame.device == device && frame.data.size() == 2 && frame.data[0] == 0)
+            blocks.insert(frame.data[1]);
+    }
+    return blocks;
 }
 } // namespace
 
@@ -51,6 +78,8 @@ class TestGroupsOnBus : public QObject
 private slots:
     void scanFindsMembersAndLightsLamps();
     void group8ProbesItsRange();
+    void lateAnswerStillFindsTheDevice_data();
+    void lateAnswerStillFindsTheDevice();
     void goingOnlineAppliesTheWorkingSettings();
     void goingOnlineDespiteDroppedReplies();
     void offlineEndsTheConnectionThreeTimes();
@@ -68,19 +97,27 @@ void TestGroupsOnBus::scanFindsMembersAndLightsLamps()
     GroupView view;
     view.lampOn = [&lamps](int position) { lamps.append(position); };
     GroupOperations ops(*bus.session, 1, view);
-    QVERIFY(ops.Scan(ScanKind::SearchButton));
-
-    QCOMPARE(bus.state.groups.slot(1).members, (std::vector<std::uint8_t>{3, 7}));
-    QCOMPARE(lamps, (QList<int>{3, 7}));
-    QCOMPARE(DevicesProbed(bus).size(), 32);
-    for (const auto& frame : bus.framesWith(Cmd::Presence)) {
-        QCOMPARE(frame.sub1, 1);
-        QCOMPARE(frame.sub2, 32);
-        QCOMPARE(frame.data, QByteArray(1, char(110)));
+    for (int run = 1; run <= 2; ++run) {
+        lamps.clear();
+        QVERIFY(ops.Scan(ScanKind::SearchButton));
+        QCOMPARE(bus.state.groups.slot(1).members, (std::vector<std::uint8_t>{3, 7}));
+        QCOMPARE(lamps, (QList<int>{3, 7}));
+        QCOMPARE(bus.state.groups.listAddressMode, FlagOn);
+        QCOMPARE(bus.state.groups.slot(1).online, 0); // restored
+        QCOMPARE(bus.progress.last(), 0);
     }
-    QCOMPARE(bus.state.groups.listAddressMode, FlagOn);
-    QCOMPARE(bus.state.groups.slot(1).online, 0); // restored
-    QCOMPARE(bus.progress.last(), 0);
+
+    // Both runs probed the whole range.
+    QTRY_COMPARE(bus.probeRuns().size(), 2);
+    QTRY_COMPARE(bus.probeRuns().last().last().device, 32);
+    for (const auto& run : bus.probeRuns()) {
+        QCOMPARE(Devices(run), IdsFrom(1, 32));
+        for (const auto& frame : run) {
+            QCOMPARE(frame.sub1, 1);
+            QCOMPARE(frame.sub2, 32);
+            QCOMPARE(frame.data, QByteArray(1, char(110)));
+        }
+    }
 }
 
 void TestGroupsOnBus::group8ProbesItsRange()
@@ -93,12 +130,31 @@ void TestGroupsOnBus::group8ProbesItsRange()
     view.lampOn = [&lamps](int position) { lamps.append(position); };
     GroupOperations(*bus.session, 8, view).Scan(ScanKind::SearchButton);
 
-    QSet<int> expected;
-    for (int id = 225; id <= 255; ++id)
-        expected.insert(id);
-    QCOMPARE(DevicesProbed(bus), expected);
+    QTRY_COMPARE(Devices(bus.framesWith(Cmd::Presence)), IdsFrom(225, 255));
     QCOMPARE(lamps, (QList<int>{6, 31}));
     QCOMPARE(bus.state.groups.slot(8).members, (std::vector<std::uint8_t>{230, 255}));
+}
+
+void TestGroupsOnBus::lateAnswerStillFindsTheDevice_data()
+{
+    // Devices so slow that each answer comes in the pause before the probe is
+    // sent again. Sending again clears the responder ID, so an answer must
+    // count before that, or the device is never found.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("latencyMs");
+    QTest::newRow("Search button") << int(ScanKind::SearchButton) << 17;
+    QTest::newRow("going online") << int(ScanKind::GoingOnline) << 36;
+}
+
+void TestGroupsOnBus::lateAnswerStillFindsTheDevice()
+{
+    QFETCH(int, kind);
+    QFETCH(int, latencyMs);
+    BusSession bus;
+    QVERIFY(bus.start({"--ids", "3", "--latency", QString::number(latencyMs)}));
+    bus.activeTag = 1;
+    QVERIFY(GroupOperations(*bus.session, 1, {}).Scan(ScanKind(kind)));
+    QCOMPARE(bus.state.groups.slot(1).members, (std::vector<std::uint8_t>{3}));
 }
 
 void TestGroupsOnBus::goingOnlineAppliesTheWorkingSettings()
@@ -109,34 +165,46 @@ void TestGroupsOnBus::goingOnlineAppliesTheWorkingSettings()
                        "--array-gain", "3:12.5"}));
     bus.activeTag = 1;
     GroupOperations ops(*bus.session, 1, {});
-    ops.GoOnline();
-
     const auto& slot = bus.state.groups.slot(1);
-    QCOMPARE(slot.windowOnline, FlagOn);
-    QCOMPARE(slot.online, FlagOn);
-    QCOMPARE(slot.members, (std::vector<std::uint8_t>{3, 7}));
-    QVERIFY(bus.state.params.group(1) == ShowParams());
-    QVERIFY(bus.state.params.group(2) == DefaultGroupParams());
-    QCOMPARE(bus.programName, QString("Show A    "));
-    QCOMPARE(bus.state.currentProgram, 4);
-    QCOMPARE(bus.arrayGain, (QList<std::pair<int, int>>{{1, 575}}));
 
-    // The connect and the block reads went to the first member, with the range.
-    const auto connects = bus.framesWith(Cmd::Connection);
-    QVERIFY(connects.size() >= 5); // the connect, the attempt's connect, three closing ones
-    for (const auto& frame : connects) {
-        QCOMPARE(frame.device, 3);
-        QCOMPARE(frame.index, 100);
-        QCOMPARE(frame.sub1, 1);
-        QCOMPARE(frame.sub2, 32);
+    // Online, Offline, Online: the second run must scan, connect and read the
+    // settings again, not live on what the first one left behind.
+    for (int run = 1; run <= 2; ++run) {
+        qsizetype from = 0;
+        if (run == 2) {
+            ops.GoOffline();
+            QCOMPARE(slot.windowOnline, 0);
+            QTRY_COMPARE(ConnectionFrames(bus, ConnectionIndex::End), 3);
+            from = bus.framesAfterLast(Cmd::Connection, ConnectionIndex::End);
+            bus.state.params.ResetGroupParams(1);
+            bus.state.currentProgram = 0;
+            bus.programName.clear();
+            bus.arrayGain.clear();
+        }
+        ops.GoOnline();
+
+        QCOMPARE(slot.windowOnline, FlagOn);
+        QCOMPARE(slot.online, FlagOn);
+        QCOMPARE(slot.members, (std::vector<std::uint8_t>{3, 7}));
+        QVERIFY(bus.state.params.group(1) == ShowParams());
+        QVERIFY(bus.state.params.group(2) == DefaultGroupParams());
+        QCOMPARE(bus.programName, QString("Show A    "));
+        QCOMPARE(bus.state.currentProgram, 4);
+        QCOMPARE(bus.arrayGain, (QList<std::pair<int, int>>{{1, 575}}));
+
+        // This run's block reads and connects went to the first member, with
+        // the range; the run ends with three connects of its own.
+        QTRY_COMPARE(WorkingSettingsBlocksRead(bus, 3, from), IdsFrom(1, ProgramBlockCount));
+        for (const auto& frame : bus.framesWith(Cmd::ReadProgramBlock, from))
+            QCOMPARE(frame.device, 3);
+        QTRY_VERIFY(bus.framesWith(Cmd::Connection, from).size() >= 5);
+        for (const auto& frame : bus.framesWith(Cmd::Connection, from)) {
+            QCOMPARE(frame.device, 3);
+            QCOMPARE(frame.index, 100);
+            QCOMPARE(frame.sub1, 1);
+            QCOMPARE(frame.sub2, 32);
+        }
     }
-    QSet<int> blocks;
-    for (const auto& frame : bus.framesWith(Cmd::ReadProgramBlock)) {
-        QCOMPARE(frame.device, 3);
-        QCOMPARE(int(frame.data[0]), 0);
-        blocks.insert(frame.data[1]);
-    }
-    QCOMPARE(blocks.size(), 18);
 }
 
 void TestGroupsOnBus::goingOnlineDespiteDroppedReplies()
@@ -149,7 +217,7 @@ void TestGroupsOnBus::goingOnlineDespiteDroppedReplies()
     QVERIFY2(bus.state.groups.slot(1).windowOnline == FlagOn,
              qPrintable(bus.log->lines().filter("dev=4 ").join("\n")));
     QVERIFY(bus.state.params.group(1) == ShowParams());
-    QCOMPARE(bus.state.link.framesPending.load(), 0);
+    QTRY_COMPARE(bus.state.link.framesPending.load(), 0);
 }
 
 void TestGroupsOnBus::offlineEndsTheConnectionThreeTimes()
@@ -161,8 +229,11 @@ void TestGroupsOnBus::offlineEndsTheConnectionThreeTimes()
     slot.members = {70};
     slot.online = FlagOn;
     slot.windowOnline = FlagOn;
-    GroupOperations(*bus.session, 3, {}).GoOffline();
+    GroupOperations ops(*bus.session, 3, {});
+    ops.GoOffline();
     QVERIFY(bus.log->waitForFrames(3));
+    QCOMPARE(slot.online, 0);
+    QCOMPARE(slot.windowOnline, 0);
     const auto frames = bus.framesWith(Cmd::Connection);
     QCOMPARE(frames.size(), 3);
     for (const auto& frame : frames) {
@@ -171,8 +242,12 @@ void TestGroupsOnBus::offlineEndsTheConnectionThreeTimes()
         QCOMPARE(frame.sub1, 65);
         QCOMPARE(frame.sub2, 96);
     }
+
+    // Offline again: the group is offline now, so nothing is sent.
+    ops.GoOffline();
     QCOMPARE(slot.online, 0);
     QCOMPARE(slot.windowOnline, 0);
+    QCOMPARE(bus.log->frames().size(), 3);
 }
 
 void TestGroupsOnBus::singleDeviceThatNeverCompletesEndsOffline()
@@ -206,20 +281,22 @@ void TestGroupsOnBus::singleDeviceOnlineAndDisconnect()
     bus.activeTag = 10;
     bus.state.groups.slot(10).deviceIdBox = 12;
     GroupOperations ops(*bus.session, 10, {});
-    ops.GoOnlineSingle();
-    QCOMPARE(bus.state.groups.slot(10).windowOnline, FlagOn);
-    QCOMPARE(bus.state.transmitEnabled, FlagOn);
-    QCOMPARE(bus.onlineLed.last(), 100);
-    QCOMPARE(bus.state.currentProgram, 2);
+    for (int run = 1; run <= 2; ++run) {
+        const qsizetype from = bus.framesAfterLast(Cmd::Connection, ConnectionIndex::Disconnect);
+        bus.state.currentProgram = 0;
+        ops.GoOnlineSingle();
+        QCOMPARE(bus.state.groups.slot(10).windowOnline, FlagOn);
+        QCOMPARE(bus.state.transmitEnabled, FlagOn);
+        QCOMPARE(bus.onlineLed.last(), 100);
+        QCOMPARE(bus.state.currentProgram, 2);
+        QTRY_COMPARE(WorkingSettingsBlocksRead(bus, 12, from), IdsFrom(1, ProgramBlockCount));
 
-    ops.GoOfflineSingle();
-    QCOMPARE(bus.state.groups.slot(10).windowOnline, 0);
-    QCOMPARE(bus.state.link.linkConnected.load(), 0);
-    QCOMPARE(bus.state.statusText, QString("   12: Disconnect"));
-    int disconnects = 0;
-    for (const auto& frame : bus.framesWith(Cmd::Connection))
-        disconnects += frame.index == 80;
-    QCOMPARE(disconnects, 3);
+        ops.GoOfflineSingle();
+        QCOMPARE(bus.state.groups.slot(10).windowOnline, 0);
+        QCOMPARE(bus.state.link.linkConnected.load(), 0);
+        QCOMPARE(bus.state.statusText, QString("   12: Disconnect"));
+        QTRY_COMPARE(ConnectionFrames(bus, ConnectionIndex::Disconnect), 3 * run);
+    }
 }
 
 void TestGroupsOnBus::newDeviceId()
@@ -232,10 +309,13 @@ void TestGroupsOnBus::newDeviceId()
     bus.state.groups.listAddressMode = FlagOn;
     bus.state.groups.slot(10).deviceIdBox = 5;
     ConnectSequences connect(*bus.session);
-    QVERIFY2(connect.SetupDeviceId(9), qPrintable(bus.log->lines().join("\n")));
-    const auto frames = bus.framesWith(Cmd::SetDeviceId);
-    QCOMPARE(frames.size(), 2);
-    for (const auto& frame : frames) {
+    // A repeated new ID to the old ID is confirmed again from the new one.
+    for (int run = 1; run <= 2; ++run) {
+        QVERIFY2(connect.SetupDeviceId(9), qPrintable(bus.log->lines().join("\n")));
+        QTRY_COMPARE(bus.framesWith(Cmd::SetDeviceId).size(), 2 * run);
+        QCOMPARE(bus.state.link.linkConnected.load(), 0);
+    }
+    for (const auto& frame : bus.framesWith(Cmd::SetDeviceId)) {
         QCOMPARE(frame.device, 5);
         QCOMPARE(frame.index, 1);
         QCOMPARE(frame.data, QByteArray(1, char(9)));

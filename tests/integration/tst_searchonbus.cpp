@@ -57,27 +57,34 @@ void TestSearchOnBus::listsTheDevicesThatAnswer()
     bus.state.packet.DeviceId = packetDevice;
     Grid grid;
     BusSearch search(*bus.session, GridView(grid));
-    search.run(1, 32);
-
-    QCOMPARE(grid.at(1, 0), QString("1"));
-    QCOMPARE(grid.at(1, 1), QString("3........OK"));
-    QCOMPARE(grid.at(2, 0), QString("2"));
-    QCOMPARE(grid.at(2, 1), QString("17........OK")); // answered the third query only
-    QCOMPARE(grid.at(3, 0), QString());
-    QCOMPARE(grid.at(3, 1), QString("No device..."));
-    QCOMPARE(grid.at(4, 1), QString());
+    for (int run = 1; run <= 2; ++run) {
+        search.run(1, 32);
+        QCOMPARE(grid.at(1, 0), QString("1"));
+        QCOMPARE(grid.at(1, 1), QString("3........OK"));
+        QCOMPARE(grid.at(2, 0), QString("2"));
+        QCOMPARE(grid.at(2, 1), QString("17........OK"));
+        QCOMPARE(grid.at(3, 0), QString());
+        QCOMPARE(grid.at(3, 1), QString("No device..."));
+        QCOMPARE(grid.at(4, 1), QString());
+        for (int g = 1; g <= 10; ++g)
+            QCOMPARE(bus.state.groups.slot(g).online, 0);
+        QCOMPARE(bus.state.groups.current, 2);
+    }
 
     // Three queries for an ID that does not answer, one for one that does.
-    int to3 = 0, to4 = 0;
-    for (const auto& frame : bus.framesWith(Cmd::Presence)) {
-        to3 += frame.device == 3;
-        to4 += frame.device == 4;
+    // Device 17 ignores its first two queries only: the first run needs all
+    // three, the second one.
+    QTRY_COMPARE(bus.probeRuns().size(), 2);
+    QTRY_COMPARE(bus.probeRuns().last().last().device, 32);
+    const auto runs = bus.probeRuns();
+    for (int run = 0; run < runs.size(); ++run) {
+        QMap<int, int> queries;
+        for (const auto& frame : runs[run])
+            ++queries[frame.device];
+        QCOMPARE(queries[3], 1);
+        QCOMPARE(queries[4], 3);
+        QCOMPARE(queries[17], run == 0 ? 3 : 1);
     }
-    QCOMPARE(to3, 1);
-    QCOMPARE(to4, 3);
-    for (int g = 1; g <= 10; ++g)
-        QCOMPARE(bus.state.groups.slot(g).online, 0);
-    QCOMPARE(bus.state.groups.current, 2);
 }
 
 void TestSearchOnBus::stopEndsAfterTheIdBeingPolled()
@@ -92,10 +99,13 @@ void TestSearchOnBus::stopEndsAfterTheIdBeingPolled()
             search.stop();
     };
     search.run(1, 32);
-    int highest = 0;
-    for (const auto& frame : bus.framesWith(Cmd::Presence))
-        highest = std::max(highest, frame.device);
-    QCOMPARE(highest, 5);
+    auto highest = [&bus] {
+        int id = 0;
+        for (const auto& frame : bus.framesWith(Cmd::Presence))
+            id = std::max(id, frame.device);
+        return id;
+    };
+    QTRY_COMPARE(highest(), 5);
     QCOMPARE(grid.at(1, 1), QString("2........OK"));
     QCOMPARE(grid.at(2, 1), QString("No device..."));
 }
@@ -108,6 +118,7 @@ void TestSearchOnBus::lastRangeEndsAt97()
     bus.activeTag = 8;
     Grid grid;
     BusSearch(*bus.session, GridView(grid)).run(225, 255);
+    QTRY_COMPARE(bus.probeRuns().value(0).value(30).device, 255);
     QCOMPARE(bus.framesWith(Cmd::Presence).size(), 31);
     const auto& progress = bus.progress;
     QCOMPARE(progress.mid(progress.size() - 3), (QList<int>{97, 100, 0}));

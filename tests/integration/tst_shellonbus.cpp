@@ -103,15 +103,23 @@ void TestShellOnBus::setupIdReportsTheNewId()
     QCOMPARE(bus.prompts->asked[0].caption, QString("Setup ID"));
     QVERIFY(BusLogReader(bus.logPath()).frames().isEmpty());
 
-    bus.prompts->answers = {QMessageBox::Yes};
-    dialog->setup();
-    QCOMPARE(state.statusText, QString("Setup ID...OK "));
-    QCOMPARE(state.groups.slot(10).online, 0); // restored
-    const auto frames = BusLogReader(bus.logPath()).frames();
-    QCOMPARE(frames.size(), 2);
-    QCOMPARE(frames[0].command, 232);
-    QCOMPARE(frames[0].device, 5);
-    QCOMPARE(frames[0].data, QByteArray(1, char(9)));
+    // The same setup again: the device still confirms from its new ID.
+    const BusLogReader log(bus.logPath());
+    for (int run = 1; run <= 2; ++run) {
+        bus.prompts->answers = {QMessageBox::Yes};
+        state.statusText.clear();
+        dialog->setup();
+        QCOMPARE(state.statusText, QString("Setup ID...OK "));
+        QCOMPARE(state.groups.slot(10).online, 0); // restored
+        QVERIFY(log.waitForFrames(2 * run));
+    }
+    const auto frames = log.frames();
+    QCOMPARE(frames.size(), 4);
+    for (const auto& frame : frames) {
+        QCOMPARE(frame.command, 232);
+        QCOMPARE(frame.device, 5);
+        QCOMPARE(frame.data, QByteArray(1, char(9)));
+    }
     state.unsavedChanges = 0;
 }
 

@@ -15,6 +15,23 @@ void FakeLineControl::receive(const QByteArray& bytes)
         QMetaObject::invokeMethod(target, [target] { emit target->readyRead(); });
 }
 
+void FakeLineControl::arriveUnannounced(const QByteArray& bytes)
+{
+    QMutexLocker lock(&mutex);
+    incoming += bytes;
+}
+
+bool FakeLineControl::waitUntilAllRead()
+{
+    QMutexLocker lock(&mutex);
+    const QDeadlineTimer deadline(5000);
+    while (!incoming.isEmpty()) {
+        if (!allRead.wait(&mutex, deadline))
+            return false;
+    }
+    return true;
+}
+
 FakeSerialLine::FakeSerialLine(std::shared_ptr<FakeLineControl> control)
     : control_(std::move(control))
 {
@@ -61,6 +78,8 @@ QByteArray FakeSerialLine::readAvailable(qint64 maxBytes)
         return {};
     const QByteArray chunk = control_->incoming.left(maxBytes);
     control_->incoming.remove(0, chunk.size());
+    if (control_->incoming.isEmpty())
+        control_->allRead.wakeAll();
     return chunk;
 }
 

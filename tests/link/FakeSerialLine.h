@@ -7,6 +7,7 @@
 
 #include <QMutex>
 #include <QPointer>
+#include <QWaitCondition>
 #include <memory>
 
 namespace sorvane::test
@@ -14,8 +15,9 @@ namespace sorvane::test
 
 struct FakeLineControl {
     mutable QMutex mutex;
+    QWaitCondition allRead;
     QByteArray written;
-    QByteArray incoming;
+    QByteArray incoming; // received and not read yet
     int opens = 0;
     int closes = 0;
     bool refuseOpen = false;
@@ -30,6 +32,12 @@ struct FakeLineControl {
     }
     // Delivers bytes as if the device had sent them.
     void receive(const QByteArray& bytes);
+    // The same, but the line does not announce them, as when the link
+    // thread has not got round to the port yet.
+    void arriveUnannounced(const QByteArray& bytes);
+    // Blocks, running no events, until the link thread has read every byte
+    // received; false if it never does.
+    bool waitUntilAllRead();
 };
 
 class FakeSerialLine final : public SerialLine

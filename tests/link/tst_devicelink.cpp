@@ -25,6 +25,25 @@ public:
         return {};
     }
 };
+
+// A reply frame with 16 data bytes counting up from firstData.
+QByteArray ReplyFrame(int device, int slot, int firstData)
+{
+    QByteArray frame = QByteArray::fromHex("F5F6F7");
+    frame += char(device);
+    frame += QByteArray::fromHex("00000000" // H2..H5
+                                 "10"       // H6: store the data
+                                 "00");     // H7
+    frame += char(slot);
+    for (int i = 0; i < ReplyDataSize; ++i)
+        frame += char(firstData + i);
+    return frame;
+}
+
+QByteArray DataOf(const ReplyEntry& entry)
+{
+    return QByteArray(reinterpret_cast<const char*>(entry.data.data()), ReplyDataSize);
+}
 } // namespace
 
 class TestDeviceLink : public QObject
@@ -42,6 +61,8 @@ private slots:
     void levelRequestUsesItsOwnPacket();
     void failedWriteAbandonsTheFrameOnly();
     void repliesAreFiledWhileWaiting();
+    void takeInCountsBytesOnTheirWay_data();
+    void takeInCountsBytesOnTheirWay();
     void statusTexts();
 
 private:
@@ -245,10 +266,61 @@ void TestDeviceLink::repliesAreFiledWhileWaiting()
         reply.append(char(i));
     line_->receive(reply.left(9));
     line_->receive(reply.mid(9));
-    WaitPumping(50);
+    QTRY_VERIFY(state_->replies.entry(StatusSlot).complete());
     QCOMPARE(state_->replies.responderId, 12);
-    QVERIFY(state_->replies.entry(StatusSlot).complete());
     QCOMPARE(state_->replies.entry(StatusSlot).byte(6), 6);
+}
+
+void TestDeviceLink::takeInCountsBytesOnTheirWay_data()
+{
+    // How each of three pieces of the received stream gets here: "parsed"
+    // through the link thread's notification, "inbox" read by the link
+    // thread with its notification still queued, "line" received by the line
+    // and not announced yet.
+    QTest::addColumn<QStringList>("paths");
+    QTest::newRow("all still in the line") << QStringList{"line", "line", "line"};
+    QTest::newRow("all read, none delivered") << QStringList{"inbox", "inbox", "inbox"};
+    QTest::newRow("parsed, read, in the line") << QStringList{"parsed", "inbox", "line"};
+    QTest::newRow("in the line, then announced") << QStringList{"line", "inbox", "line"};
+    QTest::newRow("read, then parsed behind it") << QStringList{"inbox", "parsed", "inbox"};
+    QTest::newRow("all parsed already") << QStringList{"parsed", "parsed", "parsed"};
+}
+
+void TestDeviceLink::takeInCountsBytesOnTheirWay()
+{
+    QFETCH(QStringList, paths);
+    QVERIFY(link_->openPort());
+    const QByteArray status = ReplyFrame(12, StatusSlot, 1);
+    const QByteArray block = ReplyFrame(12, 1, 101);
+    const QByteArray stream = status + block;
+    // Cuts inside a header and inside the data, so any reordering garbles a reply.
+    const QList<QByteArray> pieces{stream.left(5), stream.mid(5, 30), stream.mid(35)};
+
+    auto& replies = state_->replies;
+    long long received = 0;
+    for (int i = 0; i < pieces.size(); ++i) {
+        received += pieces[i].size();
+        if (paths[i] == "parsed") {
+            line_->receive(pieces[i]);
+            QTRY_COMPARE(replies.streamPosition(), received);
+        } else if (paths[i] == "inbox") {
+            line_->receive(pieces[i]);
+            QVERIFY(line_->waitUntilAllRead());
+        } else {
+            line_->arriveUnannounced(pieces[i]);
+        }
+    }
+    link_->takeInReceived();
+    QCOMPARE(replies.streamPosition(), received);
+    QCOMPARE(replies.responderId, 12);
+    for (const auto& [slot, frame] : {std::pair{StatusSlot, status}, std::pair{1, block}}) {
+        QVERIFY(replies.entry(slot).complete());
+        QCOMPARE(DataOf(replies.entry(slot)), frame.right(ReplyDataSize));
+    }
+
+    // Notifications still queued find nothing left: no byte is parsed twice.
+    QCoreApplication::processEvents();
+    QCOMPARE(replies.streamPosition(), received);
 }
 
 void TestDeviceLink::statusTexts()
