@@ -17,10 +17,13 @@ namespace sorvane::bench
 class BenchBus
 {
 public:
-    explicit BenchBus(const QStringList& ids)
+    // With `logFrames`, the simulator logs every frame it receives to logPath().
+    explicit BenchBus(const QStringList& ids, bool logFrames = false)
     {
-        process_.start(QStringLiteral(SORVANE_BUSSIM),
-                       {"--ids", ids.join(QLatin1Char(',')), "--pace", "--link", path()});
+        QStringList arguments{"--ids", ids.join(QLatin1Char(',')), "--pace", "--link", path()};
+        if (logFrames)
+            arguments << "--log" << logPath();
+        process_.start(QStringLiteral(SORVANE_BUSSIM), arguments);
         started_ = process_.waitForReadyRead(5000);
     }
     ~BenchBus()
@@ -30,6 +33,7 @@ public:
     }
     bool started() const { return started_; }
     QString path() const { return dir_.filePath(QStringLiteral("bus")); }
+    QString logPath() const { return dir_.filePath(QStringLiteral("bus.log")); }
 
     // The real link on this bus, sending to the given group.
     std::unique_ptr<DeviceLink> connectLink(AppState& state, int group) const

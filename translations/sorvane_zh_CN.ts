@@ -2,6 +2,65 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>EditorCaption</name>
+    <message>
+        <source>Input Gain</source>
+        <translation>输入增益</translation>
+    </message>
+    <message>
+        <source>High Gain</source>
+        <translation>高音增益</translation>
+    </message>
+    <message>
+        <source>Low Gain</source>
+        <translation>低音增益</translation>
+    </message>
+    <message>
+        <source>Input HPF</source>
+        <translation>输入高通</translation>
+    </message>
+    <message>
+        <source>High Xover</source>
+        <translation>高音分频</translation>
+    </message>
+    <message>
+        <source>Low Xover</source>
+        <translation>低音分频</translation>
+    </message>
+    <message>
+        <source>High PEQ</source>
+        <translation>高音均衡</translation>
+    </message>
+    <message>
+        <source>Low PEQ</source>
+        <translation>低音均衡</translation>
+    </message>
+    <message>
+        <source>High Delay</source>
+        <translation>高音延时</translation>
+    </message>
+    <message>
+        <source>Low Delay</source>
+        <translation>低音延时</translation>
+    </message>
+    <message>
+        <source>High Limit</source>
+        <translation>高音压限</translation>
+    </message>
+    <message>
+        <source>Low Limit</source>
+        <translation>低音压限</translation>
+    </message>
+    <message>
+        <source>High Phase</source>
+        <translation>高音相位</translation>
+    </message>
+    <message>
+        <source>Low Phase</source>
+        <translation>低音相位</translation>
+    </message>
+</context>
+<context>
     <name>NewGroupDialog</name>
     <message>
         <source>Group10,one and one</source>
@@ -96,6 +155,17 @@ Please select another COM port.</source>
     <message>
         <source>COM Select:</source>
         <translation>串行口选择:</translation>
+    </message>
+</context>
+<context>
+    <name>sorvane::EditorWindow</name>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
     </message>
 </context>
 <context>
@@ -328,6 +398,33 @@ Please select another COM port.</source>
     </message>
 </context>
 <context>
+    <name>sorvane::PeqWindow</name>
+    <message>
+        <source>PEQ</source>
+        <translation>均衡</translation>
+    </message>
+    <message>
+        <source>Freq</source>
+        <translation>频率</translation>
+    </message>
+    <message>
+        <source>Gain</source>
+        <translation>增益</translation>
+    </message>
+    <message>
+        <source>FLAT</source>
+        <translation>平直</translation>
+    </message>
+    <message>
+        <source>Flat</source>
+        <translation>平直</translation>
+    </message>
+    <message>
+        <source>Set 0dB</source>
+        <translation>设置0dB</translation>
+    </message>
+</context>
+<context>
     <name>sorvane::SearchDialog</name>
     <message>
         <source>Search...</source>
@@ -379,6 +476,21 @@ Please select another COM port.</source>
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>sorvane::XoverWindow</name>
+    <message>
+        <source>HIGH PASS FILTER</source>
+        <translation>高通滤波器</translation>
+    </message>
+    <message>
+        <source>LOW PASS FILTER</source>
+        <translation>低通滤波器</translation>
+    </message>
+    <message>
+        <source>SLOPE</source>
+        <translation>斜率</translation>
     </message>
 </context>
 </TS>

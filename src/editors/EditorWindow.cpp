@@ -78,7 +78,7 @@ void EditorWindow::showEvent(QShowEvent* event)
 void EditorWindow::hideEvent(QHideEvent* event)
 {
     sendTimer_.stop();
-    clearPending();
+    flushPending();
     QDialog::hideEvent(event);
 }
 

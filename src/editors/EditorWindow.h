@@ -2,8 +2,8 @@
 
 // What every block editor window shares: it is created once and reused; each
 // opening loads it for one channel of one group under the transmit mute, names
-// it, and shows it modally; its send timer runs only while it is shown and its
-// pending sends are dropped when it hides; closing it, whichever way, stores
+// it, and shows it modally; its send timer runs only while it is shown and
+// what is still pending is sent when it hides; closing it, whichever way, stores
 // what it edits; it relabels itself when the language changes; its Help button
 // opens its help topic. Subclasses only set up their controls and wire them to
 // their editor's operations.
@@ -44,9 +44,11 @@ protected:
     virtual void store() {}
     // The window's own texts in the current language (the caption is set here).
     virtual void retranslate() = 0;
-    // The send timer's tick, and the pending sends dropped when hidden.
+    // The send timer's tick; pending sends dropped when the window shows, and
+    // sent once when it hides so that no change stays behind unsent.
     virtual void sendTick() {}
     virtual void clearPending() {}
+    virtual void flushPending() { clearPending(); }
 
     // The send timer: started when the window shows, stopped when it hides.
     void setSendTimer(const char* objectName, int intervalMs);

@@ -33,6 +33,16 @@ void SendPacer::clear()
     std::fill(kinds_.begin(), kinds_.end(), Pending{});
 }
 
+void SendPacer::flush()
+{
+    for (std::size_t i = 0; i < kinds_.size(); ++i) {
+        const bool pending = kinds_[i].countdown > 0 || kinds_[i].held;
+        kinds_[i] = Pending{};
+        if (pending && send_)
+            send_(static_cast<int>(i));
+    }
+}
+
 int SendPacer::countdown(int kind) const
 {
     return valid(kind) ? kinds_[static_cast<std::size_t>(kind)].countdown : 0;

@@ -32,8 +32,11 @@ public:
     void mark(int kind, int ticks);
     // Sent on every tick while held, whatever the countdown.
     void setHeld(int kind, bool held);
-    // Every countdown and held mark cleared (the window was hidden).
+    // Every countdown and held mark cleared.
     void clear();
+    // Sends every pending or held kind once, whatever the gate says, then
+    // clears: a window that closes must not leave a change unsent.
+    void flush();
 
     int countdown(int kind) const;
     bool isHeld(int kind) const;

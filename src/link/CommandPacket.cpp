@@ -14,6 +14,11 @@ constexpr int CommandOffset = 3;
 
 void CommandPacket::setData(std::initializer_list<std::uint8_t> bytes)
 {
+    setData(std::span<const std::uint8_t>(bytes.begin(), bytes.size()));
+}
+
+void CommandPacket::setData(std::span<const std::uint8_t> bytes)
+{
     const auto count = std::min<std::size_t>(bytes.size(), MaxDataLength);
     std::copy_n(bytes.begin(), count, Data.begin());
     Length = static_cast<std::uint8_t>(count);

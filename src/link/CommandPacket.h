@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace sorvane
 {
@@ -25,6 +26,7 @@ struct CommandPacket {
 
     // Sets Length and the data bytes in one step.
     void setData(std::initializer_list<std::uint8_t> bytes);
+    void setData(std::span<const std::uint8_t> bytes);
 };
 
 // Command codes.

@@ -3,16 +3,18 @@
 #include "discovery/SearchDialog.h"
 #include "discovery/SetupIdDialog.h"
 #include "editors/LevelDisplay.h"
+#include "editors/PeqWindow.h"
+#include "editors/XoverWindow.h"
 #include "groups/GroupWindow.h"
 #include "groups/NewGroupDialog.h"
 #include "link/TransmitMute.h"
 #include "link/WaitPumping.h"
+#include "session/Session.h"
 #include "shell/AboutDialog.h"
 #include "shell/ComSetup.h"
 #include "shell/ComSetupDialog.h"
 #include "shell/HelpCommands.h"
 #include "shell/Language.h"
-#include "session/Session.h"
 #include "shell/Settings.h"
 #include "widgets/ToolIcons.h"
 
@@ -92,6 +94,8 @@ MainWindow::MainWindow(MainWindowServices services)
     aboutDialog_ = new AboutDialog(this);
     newGroupDialog_ = new NewGroupDialog(*help_, this);
     searchDialog_ = new SearchDialog(*session_, this);
+    peqWindow_ = new PeqWindow(*session_, *help_, this);
+    xoverWindow_ = new XoverWindow(*session_, *help_, this);
     setupIdDialog_ = new SetupIdDialog(*session_, *prompts_, this);
     connectHooks();
 
@@ -394,10 +398,33 @@ GroupWindow* MainWindow::createGroupWindow(int group, const QString& caption)
     if (group == SingleDeviceGroup)
         levels_->setView(window->levelView());
     connect(sub, &QObject::destroyed, this, [this, group] { groupWindowClosed(group); });
+    connect(window, &GroupWindow::editorRequested, this,
+            [this, group](EditorKind kind, int channel) { openEditor(group, kind, channel); });
     sub->show();
     area_->setActiveSubWindow(sub);
     language_->Relabel();
     return window;
+}
+
+EditorWindow* MainWindow::editorWindow(EditorKind kind) const
+{
+    switch (kind) {
+    case EditorKind::Peq:
+        return peqWindow_;
+    case EditorKind::Crossover:
+        return xoverWindow_;
+    default:
+        return nullptr; // the gain, delay, limiter and phase windows are not part of the program
+                        // yet
+    }
+}
+
+void MainWindow::openEditor(int group, EditorKind kind, int channel)
+{
+    EditorWindow* window = editorWindow(kind);
+    const char* caption = EditorCaptionSource(kind, channel);
+    if (window && caption)
+        window->openFor(group, channel, caption);
 }
 
 void MainWindow::groupWindowClosed(int group)

@@ -4,6 +4,7 @@
 // menus, the toolbar, the status bar and the closing sequence. It owns the
 // program's state and the device link and hands them to the other windows.
 
+#include "editors/EditorCaptions.h"
 #include "link/DeviceLink.h"
 #include "link/PortSettings.h"
 #include "session/AppState.h"
@@ -21,6 +22,9 @@ namespace sorvane
 {
 
 class AboutDialog;
+class EditorWindow;
+class PeqWindow;
+class XoverWindow;
 class ComSetup;
 class ComSetupDialog;
 class GroupWindow;
@@ -73,6 +77,12 @@ public:
     // Opens the window of a group that has none; returns it.
     GroupWindow* createGroupWindow(int group, const QString& caption);
     GroupWindow* groupWindow(int group) const;
+    // The editor window of a kind, created once and reused; none for kinds
+    // without a window.
+    EditorWindow* editorWindow(EditorKind kind) const;
+    // What a group window's editor button does: opens that editor modally
+    // for the channel of the group.
+    void openEditor(int group, EditorKind kind, int channel);
     void closeActiveGroup();
     // The toolbar label shows the name of the program last applied from a device.
     void showProgramName(const QString& name);
@@ -112,6 +122,8 @@ private:
     SetupIdDialog* setupIdDialog_ = nullptr;
     ComSetupDialog* comSetupDialog_ = nullptr;
     AboutDialog* aboutDialog_ = nullptr;
+    PeqWindow* peqWindow_ = nullptr;
+    XoverWindow* xoverWindow_ = nullptr;
 
     QMdiArea* area_;
     QProgressBar* progress_ = nullptr;

@@ -23,23 +23,34 @@ private slots:
 // A script of steps, separated by spaces:
 //   m<k>:<n>  mark kind k for n ticks      h<k> / r<k>  hold / release kind k
 //   G- / G+   close / open the gate        c            clear everything
-//   t         one tick
+//   t         one tick                       f            flush (sent, listed like a tick)
 // The result lists, per tick, the kinds sent ("-" for none), ticks separated by "|".
 void TestSendPacer::script_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("sent");
-    QTest::newRow("a move is sent on the next two ticks") << "m0:2 t t t" << "0|0|-";
-    QTest::newRow("a key release is sent once") << "m0:1 t t" << "0|-";
-    QTest::newRow("a new mark restarts the countdown") << "m0:2 t m0:2 t t t" << "0|0|0|-";
-    QTest::newRow("dragging sends every tick, release twice more")
-        << "h0 m0:1 t t t r0 m0:2 t t t" << "0|0|0|0|0|-";
-    QTest::newRow("two kinds pending are served in order") << "m1:1 m0:2 t t" << "01|0";
-    QTest::newRow("gate closed on one tick, open on the next")
-        << "m0:2 G- t G+ t t" << "-|0|-";
-    QTest::newRow("a closed gate still counts down") << "m0:1 G- t G+ t" << "-|-";
-    QTest::newRow("hidden window clears everything") << "m0:2 h1 m2:1 c t" << "-";
-    QTest::newRow("unknown kinds are ignored") << "m7:2 h-1 t" << "-";
+    QTest::newRow("a move is sent on the next two ticks") << "m0:2 t t t"
+                                                          << "0|0|-";
+    QTest::newRow("a key release is sent once") << "m0:1 t t"
+                                                << "0|-";
+    QTest::newRow("a new mark restarts the countdown") << "m0:2 t m0:2 t t t"
+                                                       << "0|0|0|-";
+    QTest::newRow("dragging sends every tick, release twice more") << "h0 m0:1 t t t r0 m0:2 t t t"
+                                                                   << "0|0|0|0|0|-";
+    QTest::newRow("two kinds pending are served in order") << "m1:1 m0:2 t t"
+                                                           << "01|0";
+    QTest::newRow("gate closed on one tick, open on the next") << "m0:2 G- t G+ t t"
+                                                               << "-|0|-";
+    QTest::newRow("a closed gate still counts down") << "m0:1 G- t G+ t"
+                                                     << "-|-";
+    QTest::newRow("hidden window clears everything") << "m0:2 h1 m2:1 c t"
+                                                     << "-";
+    QTest::newRow("unknown kinds are ignored") << "m7:2 h-1 t"
+                                               << "-";
+    QTest::newRow("a closing window sends what is pending, gate or not") << "m2:2 h0 G- f t"
+                                                                         << "02|-";
+    QTest::newRow("nothing pending, nothing flushed") << "m0:1 t f"
+                                                      << "0|-";
 }
 
 void TestSendPacer::script()
@@ -66,8 +77,11 @@ void TestSendPacer::script()
             gateOpen = args[0] == "+";
         else if (op == 'c')
             pacer.clear();
-        else if (op == 't') {
-            pacer.tick();
+        else if (op == 't' || op == 'f') {
+            if (op == 't')
+                pacer.tick();
+            else
+                pacer.flush();
             ticks << (thisTick.isEmpty() ? QStringLiteral("-") : thisTick);
             thisTick.clear();
         }
@@ -94,10 +108,8 @@ void TestSendPacer::framesPendingGate()
 {
     LinkShared link;
     int sends = 0;
-    SendPacer idleOnly(
-        1, SendPacer::FewerFramesPendingThan(link, 1), [&sends](int) { ++sends; });
-    SendPacer belowThree(
-        1, SendPacer::FewerFramesPendingThan(link, 3), [&sends](int) { ++sends; });
+    SendPacer idleOnly(1, SendPacer::FewerFramesPendingThan(link, 1), [&sends](int) { ++sends; });
+    SendPacer belowThree(1, SendPacer::FewerFramesPendingThan(link, 3), [&sends](int) { ++sends; });
     link.framesPending = 2;
     QVERIFY(!idleOnly.sendNow(0));
     QVERIFY(belowThree.sendNow(0));

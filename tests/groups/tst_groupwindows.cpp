@@ -3,6 +3,7 @@
 #include "WireFrames.h"
 #include "discovery/ConnectSequences.h"
 #include "discovery/SearchDialog.h"
+#include "editors/EditorWindow.h"
 #include "editors/LevelDisplay.h"
 #include "groups/GroupWindow.h"
 #include "groups/NewGroupDialog.h"
@@ -40,6 +41,8 @@ private slots:
     void typedArrayGain();
     void muteSendsTwice();
     void editorButtonsSetTypeAndStopTheMeters();
+    void editorButtonsOpenTheirWindows_data();
+    void editorButtonsOpenTheirWindows();
     void statusSetsTheArrayGain();
     void searchFollowsTheLanguage();
     void searchRestoresThePacketAddress();
@@ -235,10 +238,67 @@ void TestGroupWindows::editorButtonsSetTypeAndStopTheMeters()
     QCOMPARE(window_->state().packet.Type, 1);
     QVERIFY(!window_->levelDisplay().started());
     QVERIFY(!window->findChild<QWidget*>("LEVEL_SWITCH")->property("checked").toBool());
+    QTimer::singleShot(0, this, [] { QApplication::activeModalWidget()->close(); });
     window->findChild<QPushButton*>("Input_hpf_btn")->click();
     QCOMPARE(window_->state().packet.Type, 0);
     QCOMPARE(requested, (QList<std::pair<EditorKind, int>>{{EditorKind::Limiter, 2},
                                                            {EditorKind::Crossover, 1}}));
+}
+
+void TestGroupWindows::editorButtonsOpenTheirWindows_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("chinese");
+    QTest::newRow("High PEQ") << "hi_peq_btn"
+                              << "TForm13" << 2 << "High PEQ"
+                              << "高音均衡";
+    QTest::newRow("Low PEQ") << "mi_peq_btn"
+                             << "TForm13" << 3 << "Low PEQ"
+                             << "低音均衡";
+    QTest::newRow("Input HPF") << "Input_hpf_btn"
+                               << "TForm7" << 1 << "Input HPF"
+                               << "输入高通";
+    QTest::newRow("High Xover") << "hi_xover_btn"
+                                << "TForm7" << 2 << "High Xover"
+                                << "高音分频";
+    QTest::newRow("Low Xover") << "mi_xover_btn"
+                               << "TForm7" << 3 << "Low Xover"
+                               << "低音分频";
+}
+
+void TestGroupWindows::editorButtonsOpenTheirWindows()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, window);
+    QFETCH(int, channel);
+    QFETCH(QString, english);
+    QFETCH(QString, chinese);
+    GroupWindow* group = openGroup(4);
+    for (const QString& caption : {english, chinese}) {
+        window_->language().choose(caption == english ? English : Chinese);
+        QString shown;
+        int editing = 0;
+        int editingGroup = 0;
+        QTimer::singleShot(0, this, [&] {
+            auto* editor = qobject_cast<EditorWindow*>(QApplication::activeModalWidget());
+            QVERIFY(editor);
+            QCOMPARE(editor->objectName(), window);
+            shown = editor->windowTitle();
+            editing = editor->channel();
+            editingGroup = editor->group();
+            editor->accept();
+        });
+        group->findChild<QPushButton*>(button)->click();
+        QCOMPARE(shown, caption);
+        QCOMPARE(editing, channel);
+        QCOMPARE(editingGroup, 4);
+        QCOMPARE(window_->state().packet.Type, channel - 1);
+    }
+    window_->language().choose(English);
+    QVERIFY(sent().isEmpty()); // opening and closing an editor sends nothing
 }
 
 void TestGroupWindows::statusSetsTheArrayGain()

@@ -1,15 +1,19 @@
-// Renders the main windows for a look by eye: group 1 online and the single
-// device with its meters on, against the simulated bus, in English and
-// Chinese. Usage: sorvane-screenshots OUTPUT_FOLDER
+// Renders the main windows for a look by eye: group 1 online, its
+// parametric-EQ window (two bands boosted, one FLAT) and its Low crossover,
+// and the single device with its meters on, against the simulated bus, in
+// English and Chinese.
+// Usage: sorvane-screenshots OUTPUT_FOLDER
 
 #include "editors/LevelDisplay.h"
+#include "editors/PeqWindow.h"
+#include "editors/XoverWindow.h"
 #include "groups/GroupOperations.h"
 #include "groups/GroupWindow.h"
 #include "link/QtSerialLine.h"
 #include "link/WaitPumping.h"
+#include "session/Session.h"
 #include "shell/Language.h"
 #include "shell/MainWindow.h"
-#include "session/Session.h"
 #include "widgets/ToolIcons.h"
 
 #include <QApplication>
@@ -64,6 +68,28 @@ int main(int argc, char** argv)
         group1->findChild<QPushButton*>("SpeedButton1")->click();
         group1->findChild<QPushButton*>("matrix_gain_btn")->click();
         Shoot(&window, out + QStringLiteral("/group1_%1.png").arg(language));
+
+        auto* peq = window.findChild<PeqWindow*>(QStringLiteral("TForm13"));
+        peq->prepare(1, 2, EditorCaptionSource(EditorKind::Peq, 2));
+        peq->show();
+        PeqEditor& eq = peq->editor();
+        eq.gainTyped(1, 6.0);
+        eq.frequencyTyped(1, QStringLiteral("120"));
+        eq.gainTyped(3, 4.5);
+        eq.qTyped(3, 8.0);
+        eq.frequencyTyped(4, QStringLiteral("6k"));
+        eq.gainTyped(4, -9.0);
+        eq.flatClicked(4, true);
+        eq.tick();
+        eq.selectBand(3);
+        Shoot(peq, out + QStringLiteral("/peq_%1.png").arg(language));
+        peq->accept();
+
+        auto* xover = window.findChild<XoverWindow*>(QStringLiteral("TForm7"));
+        xover->prepare(1, 3, EditorCaptionSource(EditorKind::Crossover, 3));
+        xover->show();
+        Shoot(xover, out + QStringLiteral("/xover3_%1.png").arg(language));
+        xover->accept();
 
         GroupWindow* group10 = window.createGroupWindow(10, "Group10,one and one    Device");
         window.state().groups.slot(10).deviceIdBox = 12;
