@@ -15,7 +15,10 @@ EditorWindow::EditorWindow(Session& session, HelpCommands& help, HelpTopic topic
     : QDialog(parent), session_(session), help_(help), topic_(topic), sendTimer_(this)
 {
     setModal(true);
-    connect(&sendTimer_, &QTimer::timeout, this, [this] { sendTick(); });
+    connect(&sendTimer_, &QTimer::timeout, this, [this] {
+        if (editor_)
+            editor_->tick();
+    });
 }
 
 void EditorWindow::prepare(int group, int channel, const char* caption)
@@ -27,7 +30,8 @@ void EditorWindow::prepare(int group, int channel, const char* caption)
         const TransmitMute mute(session_.state.link);
         load();
     }
-    clearPending();
+    if (editor_)
+        editor_->clearPending();
     relabel();
 }
 
@@ -43,10 +47,11 @@ void EditorWindow::done(int result)
     QDialog::done(result);
 }
 
-void EditorWindow::setSendTimer(const char* objectName, int intervalMs)
+void EditorWindow::setSendTimer(const char* objectName, int intervalMs, PacedEditor& editor)
 {
     sendTimer_.setObjectName(QString::fromLatin1(objectName));
     sendTimer_.setInterval(intervalMs);
+    editor_ = &editor;
 }
 
 QPushButton* EditorWindow::createOkButton(const char* objectName)
@@ -69,16 +74,18 @@ QPushButton* EditorWindow::createHelpButton(const char* objectName)
 
 void EditorWindow::showEvent(QShowEvent* event)
 {
-    clearPending();
-    if (sendTimer_.interval() > 0)
+    if (editor_) {
+        editor_->clearPending();
         sendTimer_.start();
+    }
     QDialog::showEvent(event);
 }
 
 void EditorWindow::hideEvent(QHideEvent* event)
 {
     sendTimer_.stop();
-    flushPending();
+    if (editor_)
+        editor_->flushPending();
     QDialog::hideEvent(event);
 }
 

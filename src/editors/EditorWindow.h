@@ -8,6 +8,7 @@
 // opens its help topic. Subclasses only set up their controls and wire them to
 // their editor's operations.
 
+#include "editors/PacedEditor.h"
 #include "shell/HelpCommands.h"
 
 #include <QDialog>
@@ -44,14 +45,10 @@ protected:
     virtual void store() {}
     // The window's own texts in the current language (the caption is set here).
     virtual void retranslate() = 0;
-    // The send timer's tick; pending sends dropped when the window shows, and
-    // sent once when it hides so that no change stays behind unsent.
-    virtual void sendTick() {}
-    virtual void clearPending() {}
-    virtual void flushPending() { clearPending(); }
-
-    // The send timer: started when the window shows, stopped when it hides.
-    void setSendTimer(const char* objectName, int intervalMs);
+    // The send timer and the editor it drives: started when the window shows
+    // (the editor's pending sends dropped), stopped when it hides (what is
+    // still pending sent once, so that no change stays behind unsent).
+    void setSendTimer(const char* objectName, int intervalMs, PacedEditor& editor);
     // "OK" closes the window; "Help" opens the topic. Their texts follow the language.
     QPushButton* createOkButton(const char* objectName);
     QPushButton* createHelpButton(const char* objectName);
@@ -68,6 +65,7 @@ private:
     HelpCommands& help_;
     HelpTopic topic_;
     QTimer sendTimer_;
+    PacedEditor* editor_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* helpButton_ = nullptr;
     const char* caption_ = nullptr;

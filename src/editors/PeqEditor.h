@@ -6,6 +6,7 @@
 // The window shows what this holds and calls it; tests drive it directly.
 
 #include "curves/PeqCurve.h"
+#include "editors/PacedEditor.h"
 #include "editors/SendPacer.h"
 #include "model/GroupParams.h"
 
@@ -27,7 +28,7 @@ inline constexpr double MarkerReach = 12.0;
 // 0 when none does.
 int MarkerHit(const std::array<QPointF, BandCount>& markerCentres, QPointF pixel);
 
-class PeqEditor
+class PeqEditor final : public PacedEditor
 {
 public:
     // The selected band's three sliders.
@@ -40,8 +41,8 @@ public:
     // Writes the working copy back into the group's parameter set.
     void store();
     // Every pending send dropped (the window shows), or sent once (it hides).
-    void clearPending();
-    void flushPending();
+    void clearPending() override;
+    void flushPending() override;
 
     int group() const { return group_; }
     int channel() const;
@@ -81,7 +82,7 @@ public:
     int draggedBand() const { return draggedBand_; }
 
     // The 400 ms send tick.
-    void tick();
+    void tick() override;
 
     PeqCurveResult curve() const;
 

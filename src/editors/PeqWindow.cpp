@@ -69,7 +69,7 @@ PeqWindow::PeqWindow(Session& session, HelpCommands& help, QWidget* parent)
     : EditorWindow(session, help, HelpTopic::Peq, parent), editor_(session)
 {
     setObjectName(QStringLiteral("TForm13"));
-    setSendTimer("Timer2", 400);
+    setSendTimer("Timer2", 400, editor_);
 
     plot_ = new ResponsePlot(this);
     plot_->setObjectName(QStringLiteral("XXYY"));

@@ -35,9 +35,6 @@ protected:
     void load() override;
     void store() override { editor_.store(); }
     void retranslate() override;
-    void sendTick() override { editor_.tick(); }
-    void clearPending() override { editor_.clearPending(); }
-    void flushPending() override { editor_.flushPending(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

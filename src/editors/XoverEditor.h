@@ -8,6 +8,7 @@
 // counts down the curve redraws on the 150 ms tick. The window shows what this
 // holds and calls it; tests drive it directly, ticks included.
 
+#include "editors/PacedEditor.h"
 #include "editors/SendPacer.h"
 #include "model/GroupParams.h"
 
@@ -22,7 +23,7 @@ namespace sorvane
 
 struct Session;
 
-class XoverEditor
+class XoverEditor final : public PacedEditor
 {
 public:
     // The two filters; also the pacer's kinds, served in this order.
@@ -46,8 +47,8 @@ public:
     void setShown(bool shown);
     bool isShown() const { return shown_; }
     // Every pending send dropped, or sent once whatever the link's load.
-    void clearPending();
-    void flushPending();
+    void clearPending() override;
+    void flushPending() override;
 
     int group() const { return group_; }
     int channel() const { return channel_; }
@@ -88,7 +89,7 @@ public:
 
     // The 400 ms tick: each side with a pending send is sent if the link has
     // fewer than three frames waiting.
-    void tick();
+    void tick() override;
     int pendingSends(Side side) const { return pacer_.countdown(side); }
     // The 150 ms tick: true when the curve should be drawn now.
     bool redrawTick();

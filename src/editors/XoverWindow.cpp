@@ -33,7 +33,7 @@ XoverWindow::XoverWindow(Session& session, HelpCommands& help, QWidget* parent)
     : EditorWindow(session, help, HelpTopic::Xover, parent), editor_(session), curveTimer_(this)
 {
     setObjectName(QStringLiteral("TForm7"));
-    setSendTimer("Timer2", SendIntervalMs);
+    setSendTimer("Timer2", SendIntervalMs, editor_);
     curveTimer_.setObjectName(QStringLiteral("Timer1"));
     curveTimer_.setInterval(CurveIntervalMs);
     connect(&curveTimer_, &QTimer::timeout, this, [this] {
@@ -217,21 +217,6 @@ void XoverWindow::retranslate()
     section(Side::LowPass).box->setTitle(tr("LOW PASS FILTER"));
     for (Section& s : sections_)
         s.slopeLabel->setText(tr("SLOPE"));
-}
-
-void XoverWindow::sendTick()
-{
-    editor_.tick();
-}
-
-void XoverWindow::clearPending()
-{
-    editor_.clearPending();
-}
-
-void XoverWindow::flushPending()
-{
-    editor_.flushPending();
 }
 
 void XoverWindow::showEvent(QShowEvent* event)

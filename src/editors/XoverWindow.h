@@ -34,9 +34,6 @@ public:
 protected:
     void load() override;
     void retranslate() override;
-    void sendTick() override;
-    void clearPending() override;
-    void flushPending() override;
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
