@@ -43,6 +43,12 @@ int EditorWindow::openFor(int group, int channel, const char* caption)
 
 void EditorWindow::done(int result)
 {
+    // What is pending goes out before the store: a pending change may still
+    // have to reach the editor's working copy (a FLAT box is applied on its
+    // tick), and the stored set must hold what the devices were sent.
+    sendTimer_.stop();
+    if (editor_)
+        editor_->flushPending();
     store();
     QDialog::done(result);
 }

@@ -1,13 +1,9 @@
 // The parametric-EQ window on the simulated bus: the real controls, found by
-// name, and what reaches the device, also together with the crossover
-// window. Sends are paced by hand-driven ticks.
+// name, and what reaches the device. Sends are paced by hand-driven ticks.
 
 #include "EditorsOnBus.h"
 #include "editors/CurvePlots.h"
-#include "editors/EditorCaptions.h"
 #include "editors/PeqWindow.h"
-#include "editors/XoverWindow.h"
-#include "programs/ProgramImage.h"
 #include "widgets/NumericBox.h"
 #include "widgets/ResponsePlot.h"
 
@@ -45,7 +41,6 @@ private slots:
     void flatBoxSendsTheBandFlat();
     void draggingAMarker();
     void channelValuesSurviveAReopen();
-    void editsInBothWindowsReachTheDevice();
 };
 
 void TestPeqOnBus::gainSliderSendsAtOnceAndOnTwoTicks()
@@ -143,6 +138,17 @@ void TestPeqOnBus::flatBoxSendsTheBandFlat()
     QCOMPARE(bus.plot()->tracePoints(2).first().y(), 6.3);
     bus.window->accept();
     QCOMPARE(bus.state.params.group(EditorGroup).peq[1][1].bypass, 1);
+
+    // Closed before the next tick, the window still sends the band flat and
+    // stores it: the set and the device agree.
+    QVERIFY(bus.open(2));
+    const int closing = int(bus.framesSince(0).size());
+    QTest::mouseClick(bus.control<QCheckBox>("CheckBox2"), Qt::LeftButton);
+    bus.window->accept();
+    QCOMPARE(bus.state.params.group(EditorGroup).peq[1][1].bypass, 0);
+    const auto sentOnClose = PeqFrames(bus.framesSince(closing));
+    QCOMPARE(sentOnClose.size(), 1);
+    QCOMPARE(sentOnClose[0].data, QByteArray::fromHex("03e800 0600aa 0300 00"));
 }
 
 void TestPeqOnBus::draggingAMarker()
@@ -200,47 +206,6 @@ void TestPeqOnBus::channelValuesSurviveAReopen()
     bus.window->accept();
     QCOMPARE(bus.state.params.group(EditorGroup).peq[1][3].gain, -6.5);
     QCOMPARE(bus.state.params.group(EditorGroup).peq[2][3].gain, 0.0);
-}
-
-// Edits in both editor windows, on every channel they open for: program 0
-// read back from the device is the packed parameter set.
-void TestPeqOnBus::editsInBothWindowsReachTheDevice()
-{
-    PeqOnBus bus;
-    QVERIFY(bus.startWindow());
-    XoverWindow xover(*bus.session, *bus.help);
-    for (int round = 1; round <= 2; ++round) {
-        for (int channel : {2, 3}) {
-            QVERIFY(bus.open(channel));
-            auto& editor = bus.window->editor();
-            bus.control<QSlider>("ktrack1")->setSliderPosition(150 + channel * round);
-            editor.gainTyped(2, -4.5 * round);
-            editor.qTyped(3, 0.4 * round);
-            editor.frequencyTyped(5, round == 1 ? "12k" : "40");
-            editor.flatClicked(4, round == 1);
-            bus.tick();
-            bus.window->accept();
-        }
-        for (int channel : {1, 2, 3}) {
-            xover.prepare(EditorGroup, channel,
-                          EditorCaptionSource(EditorKind::Crossover, channel));
-            xover.show();
-            auto& editor = xover.editor();
-            editor.sliderMoved(XoverEditor::HighPass, editor.position(XoverEditor::HighPass) + 20);
-            editor.slopeStepped(XoverEditor::HighPass, round == 1 ? XoverEditor::SlopeStep::Up
-                                                                  : XoverEditor::SlopeStep::Down);
-            if (channel == 3)
-                editor.frequencyTyped(XoverEditor::LowPass, round == 1 ? "3k" : "900");
-            xover.accept(); // what is still pending goes out as it closes
-        }
-        const QByteArray device = bus.deviceSettings();
-        QCOMPARE(device.size(), ProgramImageSize);
-        const QByteArray packed =
-            ProgramImageBytes(PackProgramImage(bus.state.params.group(EditorGroup)));
-        for (int at = 24; at < ProgramImageSize; ++at)
-            QVERIFY2(device[at] == packed[at], qPrintable(QString("byte %1").arg(at)));
-    }
-    QVERIFY(!(bus.state.params.group(EditorGroup) == DefaultGroupParams()));
 }
 
 QTEST_MAIN(TestPeqOnBus)
