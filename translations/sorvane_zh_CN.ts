@@ -158,6 +158,21 @@ Please select another COM port.</source>
     </message>
 </context>
 <context>
+    <name>sorvane::DelayWindow</name>
+    <message>
+        <source>Feet</source>
+        <translation>英尺</translation>
+    </message>
+    <message>
+        <source>Millimetre</source>
+        <translation>毫米</translation>
+    </message>
+    <message>
+        <source>Millisecond</source>
+        <translation>毫秒</translation>
+    </message>
+</context>
+<context>
     <name>sorvane::EditorWindow</name>
     <message>
         <source>OK</source>
@@ -269,6 +284,60 @@ Please select another COM port.</source>
     <message>
         <source>Home</source>
         <translation>主页</translation>
+    </message>
+</context>
+<context>
+    <name>sorvane::LevelWindow</name>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>电平</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>静音</translation>
+    </message>
+</context>
+<context>
+    <name>sorvane::LimiterWindow</name>
+    <message>
+        <source>Attack Time</source>
+        <translation>上冲时间</translation>
+    </message>
+    <message>
+        <source>Decay Time</source>
+        <translation>释放时间</translation>
+    </message>
+    <message>
+        <source>Hold Time</source>
+        <translation>保持时间</translation>
+    </message>
+    <message>
+        <source>Limit</source>
+        <translation>压限     </translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>Post Gain</source>
+        <translation>后级增益</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>门限</translation>
     </message>
 </context>
 <context>

@@ -41,6 +41,30 @@ void SetUpXoverPlot(ResponsePlot& plot)
     plot.addTrace(ChannelCurveColor(1), 2);
 }
 
+void SetUpLimiterPlot(ResponsePlot& plot)
+{
+    constexpr double Low = -70.0;
+    constexpr double High = 10.0;
+    const auto ticks = [](std::initializer_list<int> levels) {
+        QList<AxisTick> list;
+        for (const int level : levels)
+            list.append({double(level), QString::number(level)});
+        return list;
+    };
+    plot.setFocusPolicy(Qt::NoFocus);
+    plot.setLinearX(true);
+    plot.setXRange(Low, High);
+    plot.setYRange(Low, High);
+    plot.setXTicks(ticks({-70, -60, -40, -20, 0}));
+    plot.setYTicks(ticks({0, -20, -40, -60}));
+    plot.setXTitle(QStringLiteral("In(dB)"));
+    plot.setYTitle(QStringLiteral("Out(dB)"));
+    plot.setPlotAreaSize(QSize(200, 200)); // square: unity gain runs corner to corner
+    plot.setFixedSize(plot.sizeHint());
+    plot.removeAllTraces();
+    plot.addTrace(ChannelCurveColor(1), 2);
+}
+
 QColor ChannelCurveColor(int channel)
 {
     switch (channel) {

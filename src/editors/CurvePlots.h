@@ -1,6 +1,6 @@
 #pragma once
 
-// How the parametric-EQ and crossover windows set up their response plots and
+// How the parametric-EQ, crossover and limiter windows set up their plots and
 // colour their traces. The plots only show: the user cannot edit them.
 
 #include <QColor>
@@ -17,6 +17,9 @@ inline constexpr int PeqCurveTrace = 0; // traces 1..5 are the markers of bands 
 void SetUpPeqPlot(ResponsePlot& plot);
 // 10 Hz .. 20.21 kHz by -15 .. +15 dB, one curve of width 2.
 void SetUpXoverPlot(ResponsePlot& plot);
+// Input against output level, both linear -70 .. +10 dB, axis titles "In(dB)"
+// and "Out(dB)", one curve of width 2.
+void SetUpLimiterPlot(ResponsePlot& plot);
 
 // Channel 1 aqua, 2 red, 3 fuchsia, 4 white.
 QColor ChannelCurveColor(int channel);

@@ -35,6 +35,8 @@ public:
 
     int group() const { return group_; }
     int channel() const { return channel_; }
+    // The timer that paces the editor's sends; tests stop it and tick by hand.
+    QTimer& sendTimer() { return sendTimer_; }
 
     void done(int result) override;
 

@@ -2,8 +2,12 @@
 
 #include "discovery/SearchDialog.h"
 #include "discovery/SetupIdDialog.h"
+#include "editors/DelayWindow.h"
 #include "editors/LevelDisplay.h"
+#include "editors/LevelWindow.h"
+#include "editors/LimiterWindow.h"
 #include "editors/PeqWindow.h"
+#include "editors/PhaseWindow.h"
 #include "editors/XoverWindow.h"
 #include "groups/GroupWindow.h"
 #include "groups/NewGroupDialog.h"
@@ -94,8 +98,14 @@ MainWindow::MainWindow(MainWindowServices services)
     aboutDialog_ = new AboutDialog(this);
     newGroupDialog_ = new NewGroupDialog(*help_, this);
     searchDialog_ = new SearchDialog(*session_, this);
-    peqWindow_ = new PeqWindow(*session_, *help_, this);
-    xoverWindow_ = new XoverWindow(*session_, *help_, this);
+    editorWindows_ = {
+        {EditorKind::Gain, new LevelWindow(*session_, *help_, this)},
+        {EditorKind::Crossover, new XoverWindow(*session_, *help_, this)},
+        {EditorKind::Peq, new PeqWindow(*session_, *help_, this)},
+        {EditorKind::Delay, new DelayWindow(*session_, *help_, this)},
+        {EditorKind::Limiter, new LimiterWindow(*session_, *help_, this)},
+        {EditorKind::Phase, new PhaseWindow(*session_, *help_, this)},
+    };
     setupIdDialog_ = new SetupIdDialog(*session_, *prompts_, this);
     connectHooks();
 
@@ -406,22 +416,10 @@ GroupWindow* MainWindow::createGroupWindow(int group, const QString& caption)
     return window;
 }
 
-EditorWindow* MainWindow::editorWindow(EditorKind kind) const
-{
-    switch (kind) {
-    case EditorKind::Peq:
-        return peqWindow_;
-    case EditorKind::Crossover:
-        return xoverWindow_;
-    default:
-        return nullptr; // the gain, delay, limiter and phase windows are not part of the program
-                        // yet
-    }
-}
-
 void MainWindow::openEditor(int group, EditorKind kind, int channel)
 {
-    EditorWindow* window = editorWindow(kind);
+    const auto found = editorWindows_.find(kind);
+    EditorWindow* window = found == editorWindows_.end() ? nullptr : found->second;
     const char* caption = EditorCaptionSource(kind, channel);
     if (window && caption)
         window->openFor(group, channel, caption);

@@ -11,6 +11,7 @@
 #include "shell/UserPrompts.h"
 
 #include <QMainWindow>
+#include <map>
 #include <memory>
 
 class QLabel;
@@ -23,8 +24,6 @@ namespace sorvane
 
 class AboutDialog;
 class EditorWindow;
-class PeqWindow;
-class XoverWindow;
 class ComSetup;
 class ComSetupDialog;
 class GroupWindow;
@@ -77,9 +76,6 @@ public:
     // Opens the window of a group that has none; returns it.
     GroupWindow* createGroupWindow(int group, const QString& caption);
     GroupWindow* groupWindow(int group) const;
-    // The editor window of a kind, created once and reused; none for kinds
-    // without a window.
-    EditorWindow* editorWindow(EditorKind kind) const;
     // What a group window's editor button does: opens that editor modally
     // for the channel of the group.
     void openEditor(int group, EditorKind kind, int channel);
@@ -122,8 +118,9 @@ private:
     SetupIdDialog* setupIdDialog_ = nullptr;
     ComSetupDialog* comSetupDialog_ = nullptr;
     AboutDialog* aboutDialog_ = nullptr;
-    PeqWindow* peqWindow_ = nullptr;
-    XoverWindow* xoverWindow_ = nullptr;
+    // The block editors, created once and reused, by the kind the group
+    // windows ask for.
+    std::map<EditorKind, EditorWindow*> editorWindows_;
 
     QMdiArea* area_;
     QProgressBar* progress_ = nullptr;

@@ -234,6 +234,7 @@ void TestGroupWindows::editorButtonsSetTypeAndStopTheMeters()
     connect(window, &GroupWindow::editorRequested, this, [&](EditorKind kind, int channel) {
         requested.append({kind, channel});
     });
+    QTimer::singleShot(0, this, [] { QApplication::activeModalWidget()->close(); });
     window->findChild<QPushButton*>("hi_limit_btn")->click();
     QCOMPARE(window_->state().packet.Type, 1);
     QVERIFY(!window_->levelDisplay().started());
@@ -267,6 +268,33 @@ void TestGroupWindows::editorButtonsOpenTheirWindows_data()
     QTest::newRow("Low Xover") << "mi_xover_btn"
                                << "TForm7" << 3 << "Low Xover"
                                << "低音分频";
+    QTest::newRow("Input Gain") << "Input_gain_btn"
+                                << "LevelWindow" << 1 << "Input Gain"
+                                << "输入增益";
+    QTest::newRow("High Gain") << "hi_gain_btn"
+                               << "LevelWindow" << 2 << "High Gain"
+                               << "高音增益";
+    QTest::newRow("Low Gain") << "mi_gain_btn"
+                              << "LevelWindow" << 3 << "Low Gain"
+                              << "低音增益";
+    QTest::newRow("High Delay") << "hi_delay_btn"
+                                << "TForm9" << 2 << "High Delay"
+                                << "高音延时";
+    QTest::newRow("Low Delay") << "mi_delay_btn"
+                               << "TForm9" << 3 << "Low Delay"
+                               << "低音延时";
+    QTest::newRow("High Limit") << "hi_limit_btn"
+                                << "TForm11" << 2 << "High Limit"
+                                << "高音压限";
+    QTest::newRow("Low Limit") << "mi_limit_btn"
+                               << "TForm11" << 3 << "Low Limit"
+                               << "低音压限";
+    QTest::newRow("High Phase") << "hi_phase_btn"
+                                << "PhaseWindow" << 2 << "High Phase"
+                                << "高音相位";
+    QTest::newRow("Low Phase") << "mi_phase_btn"
+                               << "PhaseWindow" << 3 << "Low Phase"
+                               << "低音相位";
 }
 
 void TestGroupWindows::editorButtonsOpenTheirWindows()

@@ -89,7 +89,7 @@ template <typename Window, EditorKind Kind> struct EditorWindowOnBus : EditorsOn
         window->show();
         window->activateWindow();
         if (handTicks)
-            window->template findChild<QTimer*>(QStringLiteral("Timer2"))->stop();
+            window->sendTimer().stop();
         return QTest::qWaitForWindowActive(window.get());
     }
 

@@ -1,11 +1,15 @@
 // Renders the main windows for a look by eye: group 1 online, its
-// parametric-EQ window (two bands boosted, one FLAT) and its Low crossover,
-// and the single device with its meters on, against the simulated bus, in
+// parametric-EQ window (two bands boosted, one FLAT), its Low crossover, the
+// High level (muted), phase, delay and limiter windows, and the single device with its meters on, against the simulated bus, in
 // English and Chinese.
 // Usage: sorvane-screenshots OUTPUT_FOLDER
 
+#include "editors/DelayWindow.h"
 #include "editors/LevelDisplay.h"
+#include "editors/LevelWindow.h"
+#include "editors/LimiterWindow.h"
 #include "editors/PeqWindow.h"
+#include "editors/PhaseWindow.h"
 #include "editors/XoverWindow.h"
 #include "groups/GroupOperations.h"
 #include "groups/GroupWindow.h"
@@ -90,6 +94,37 @@ int main(int argc, char** argv)
         xover->show();
         Shoot(xover, out + QStringLiteral("/xover3_%1.png").arg(language));
         xover->accept();
+
+        auto* level = window.findChild<LevelWindow*>(QStringLiteral("LevelWindow"));
+        level->prepare(1, 2, EditorCaptionSource(EditorKind::Gain, 2));
+        level->show();
+        level->editor().valueTyped(2, -4.5);
+        level->editor().setMuted(2, true);
+        Shoot(level, out + QStringLiteral("/level2_%1.png").arg(language));
+        level->editor().setMuted(2, false);
+        level->accept();
+
+        auto* phase = window.findChild<PhaseWindow*>(QStringLiteral("PhaseWindow"));
+        phase->prepare(1, 3, EditorCaptionSource(EditorKind::Phase, 3));
+        phase->show();
+        Shoot(phase, out + QStringLiteral("/phase3_%1.png").arg(language));
+        phase->accept();
+
+        auto* delay = window.findChild<DelayWindow*>(QStringLiteral("TForm9"));
+        delay->prepare(1, 2, EditorCaptionSource(EditorKind::Delay, 2));
+        delay->show();
+        delay->editor().sliderMoved(140);
+        Shoot(delay, out + QStringLiteral("/delay2_%1.png").arg(language));
+        delay->accept();
+
+        auto* limiter = window.findChild<LimiterWindow*>(QStringLiteral("TForm11"));
+        limiter->prepare(1, 3, EditorCaptionSource(EditorKind::Limiter, 3));
+        limiter->show();
+        limiter->editor().switchToggled(true);
+        limiter->editor().valueTyped(LimiterEditor::Threshold, -12);
+        limiter->editor().valueTyped(LimiterEditor::PostGain, 3);
+        Shoot(limiter, out + QStringLiteral("/limiter3_%1.png").arg(language));
+        limiter->accept();
 
         GroupWindow* group10 = window.createGroupWindow(10, "Group10,one and one    Device");
         window.state().groups.slot(10).deviceIdBox = 12;

@@ -1,0 +1,55 @@
+#pragma once
+
+// The delay window: the delay slider of one channel and three boxes that show
+// it in milliseconds, millimetres and feet, and take a typed value in any of
+// them. What the controls do lives in DelayEditor; this window only shows it
+// and passes the person's input on. It stays on top of the other windows.
+
+#include "editors/DelayEditor.h"
+#include "editors/EditorWindow.h"
+
+#include <array>
+
+class QLabel;
+class QSlider;
+
+namespace sorvane
+{
+
+class EntryBox;
+
+class DelayWindow : public EditorWindow
+{
+    Q_OBJECT
+public:
+    DelayWindow(Session& session, HelpCommands& help, QWidget* parent = nullptr);
+
+    DelayEditor& editor() { return editor_; }
+
+protected:
+    void load() override;
+    void retranslate() override;
+
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using Unit = DelayEditor::Unit;
+    static constexpr std::array<Unit, 3> Units = {Unit::Milliseconds, Unit::Millimetres,
+                                                  Unit::Feet};
+
+    // Sets the slider and the boxes from the editor. A box the person is
+    // typing in keeps what was typed unless `always`.
+    void showEditor(bool always);
+    void setHighlighted(bool highlighted);
+    // The mouse or a key let go of the slider.
+    void sliderLetGo();
+
+    DelayEditor editor_;
+    QSlider* slider_ = nullptr;
+    std::array<EntryBox*, 3> boxes_{};
+    std::array<QLabel*, 3> unitLabels_{};
+};
+
+} // namespace sorvane
