@@ -64,10 +64,7 @@ DelayWindow::DelayWindow(Session& session, HelpCommands& help, QWidget* parent)
     }
     grid->setColumnStretch(2, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(createOkButton("dxButton1"));
-    buttons->addWidget(createHelpButton("dxButton2"));
+    QHBoxLayout* buttons = createOkHelpRow("dxButton1", "dxButton2");
 
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize); // a panel, not a resizable window

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QPushButton>
 
 namespace sorvane
@@ -76,6 +77,17 @@ QPushButton* EditorWindow::createHelpButton(const char* objectName)
     helpButton_->setAutoDefault(false);
     connect(helpButton_, &QPushButton::clicked, this, [this] { help_.Topic(topic_); });
     return helpButton_;
+}
+
+QHBoxLayout* EditorWindow::createOkHelpRow(const char* okName, const char* helpName,
+                                           QHBoxLayout* row)
+{
+    if (!row)
+        row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(createOkButton(okName));
+    row->addWidget(createHelpButton(helpName));
+    return row;
 }
 
 void EditorWindow::showEvent(QShowEvent* event)

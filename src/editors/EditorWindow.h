@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QTimer>
 
+class QHBoxLayout;
 class QPushButton;
 
 namespace sorvane
@@ -54,6 +55,9 @@ protected:
     // "OK" closes the window; "Help" opens the topic. Their texts follow the language.
     QPushButton* createOkButton(const char* objectName);
     QPushButton* createHelpButton(const char* objectName);
+    // A row with OK and Help at its right end, after anything already added.
+    QHBoxLayout* createOkHelpRow(const char* okName, const char* helpName,
+                                 QHBoxLayout* row = nullptr);
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

@@ -30,9 +30,7 @@ LevelWindow::LevelWindow(Session& session, HelpCommands& help, QWidget* parent)
     for (int channel = 1; channel <= ChannelCount; ++channel)
         panels->addWidget(buildPanel(channel));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(createOkButton("dxButton1"));
-    buttons->addWidget(createHelpButton("dxButton2"));
+    QHBoxLayout* buttons = createOkHelpRow("dxButton1", "dxButton2");
 
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);

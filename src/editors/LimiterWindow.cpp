@@ -59,10 +59,7 @@ LimiterWindow::LimiterWindow(Session& session, HelpCommands& help, QWidget* pare
     top->addLayout(curve);
     top->addWidget(buildControls(), 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(createOkButton("dxButton1"));
-    buttons->addWidget(createHelpButton("dxButton2"));
+    QHBoxLayout* buttons = createOkHelpRow("dxButton1", "dxButton2");
 
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize); // a panel, not a resizable window

@@ -84,9 +84,7 @@ PeqWindow::PeqWindow(Session& session, HelpCommands& help, QWidget* parent)
     zeroDb_->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(zeroDb_);
-    buttons->addStretch();
-    buttons->addWidget(createOkButton("dxButton1"));
-    buttons->addWidget(createHelpButton("dxButton3"));
+    createOkHelpRow("dxButton1", "dxButton3", buttons);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);

@@ -51,10 +51,7 @@ XoverWindow::XoverWindow(Session& session, HelpCommands& help, QWidget* parent)
     filters->addWidget(buildSection(Side::LowPass, {"GroupBox4", "LOW_EDIT", "LP_SW", "edit2",
                                                     "Scrollbar2", "Label5", "Label6"}));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(createOkButton("dxButton1"));
-    buttons->addWidget(createHelpButton("dxButton2"));
+    QHBoxLayout* buttons = createOkHelpRow("dxButton1", "dxButton2");
 
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize); // a panel, not a resizable window

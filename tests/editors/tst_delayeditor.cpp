@@ -17,14 +17,6 @@ constexpr int High = 2;
 
 using Unit = DelayEditor::Unit;
 
-QString Describe(const WirePacket& packet)
-{
-    return QStringLiteral("%1 %2 %3 %4")
-        .arg(packet.command)
-        .arg(packet.index)
-        .arg(packet.type)
-        .arg(QString::fromLatin1(packet.data.toHex()));
-}
 } // namespace
 
 class TestDelayEditor : public QObject
@@ -125,7 +117,8 @@ void TestDelayEditor::sliderSteps()
     const auto packets = bus_->sent();
     QCOMPARE(packets.size(), 1);
     QCOMPARE(packets[0].device, FakeLinkSession::Device);
-    QCOMPARE(Describe(packets[0]), QStringLiteral("7 0 1 ") + data);
+    QCOMPARE(packets[0].index, 0);
+    QCOMPARE(Describe(packets[0]), QStringLiteral("7 1 ") + data);
     QStringList capitals;
     for (const QString& text : shown)
         capitals << text.chopped(2) + text.right(2).toUpper();
@@ -222,7 +215,7 @@ void TestDelayEditor::loadTakesTheNearestStep()
 //   s- / s+  the window hidden / shown;  m- / m+  the link muted / not
 //   t        one 350 ms tick;  f  flushed as the window closes
 // The result lists what t and f put on the wire, "-" for nothing, separated by
-// "|"; frames as "command index type data".
+// "|"; frames as "command type data".
 void TestDelayEditor::sendsTickByTick_data()
 {
     QTest::addColumn<QString>("steps");
@@ -232,19 +225,19 @@ void TestDelayEditor::sendsTickByTick_data()
     QTest::newRow("loading sends nothing") << "L2 t t L3 t"
                                            << "-|-|-";
     QTest::newRow("a move is sent on the next two ticks") << "M10 t t t"
-                                                          << "7 0 1 0015|7 0 1 0015|-";
+                                                          << "7 1 0015|7 1 0015|-";
     QTest::newRow("the latest step goes out") << "M10 M48 t t"
-                                              << "7 0 1 0100|7 0 1 0100";
+                                              << "7 1 0100|7 1 0100";
     QTest::newRow("held: on every tick") << "H+ M48 t t t t H- t"
-                                         << "7 0 1 0100|7 0 1 0100|7 0 1 0100|7 0 1 0100|-";
+                                         << "7 1 0100|7 1 0100|7 1 0100|7 1 0100|-";
     QTest::newRow("held without a move sends what it holds") << "H+ t H- t"
-                                                             << "7 0 1 0000|-";
+                                                             << "7 1 0000|-";
     QTest::newRow("let go: the last move still twice") << "H+ M48 H- t t t"
-                                                       << "7 0 1 0100|7 0 1 0100|-";
+                                                       << "7 1 0100|7 1 0100|-";
     QTest::newRow("a typed value twice") << "T1000 t t t"
-                                         << "7 0 1 025c|7 0 1 025c|-";
+                                         << "7 1 025c|7 1 025c|-";
     QTest::newRow("channel 3 is type 2") << "L3 M10 t"
-                                         << "7 0 2 0015";
+                                         << "7 2 0015";
     QTest::newRow("loading another channel drops what is pending") << "M10 L3 t"
                                                                    << "-";
     QTest::newRow("a hidden window ignores moves") << "s- M10 T1000 t"
@@ -252,11 +245,11 @@ void TestDelayEditor::sendsTickByTick_data()
     QTest::newRow("showing drops what is pending") << "M10 H+ c t"
                                                    << "-";
     QTest::newRow("closing sends what is pending once") << "M10 f t"
-                                                        << "7 0 1 0015|-";
+                                                        << "7 1 0015|-";
     QTest::newRow("closing while held") << "H+ f t"
-                                        << "7 0 1 0000|-";
+                                        << "7 1 0000|-";
     QTest::newRow("muted on the first tick, sent on the second") << "m- M10 t m+ t t"
-                                                                 << "-|7 0 1 0015|-";
+                                                                 << "-|7 1 0015|-";
 }
 
 void TestDelayEditor::sendsTickByTick()

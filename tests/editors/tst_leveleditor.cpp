@@ -20,12 +20,8 @@ constexpr int High = 2;
 QString Describe(const QList<WirePacket>& packets)
 {
     QStringList described;
-    for (const WirePacket& packet : packets) {
-        described << QStringLiteral("%1 %2 %3")
-                         .arg(packet.command)
-                         .arg(packet.type)
-                         .arg(QString::fromLatin1(packet.data.toHex()));
-    }
+    for (const WirePacket& packet : packets)
+        described << sorvane::test::Describe(packet);
     return described.join(QLatin1Char('|'));
 }
 } // namespace

@@ -17,14 +17,6 @@ constexpr int Device = FakeLinkSession::Device;
 
 using Control = LimiterEditor::Control;
 
-QString Describe(const WirePacket& packet)
-{
-    return QStringLiteral("%1 %2 %3")
-        .arg(packet.command)
-        .arg(packet.type)
-        .arg(QString::fromLatin1(packet.data.toHex()));
-}
-
 // The controls by the letters the scripts use.
 Control ControlOf(QChar letter)
 {

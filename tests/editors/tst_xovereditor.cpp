@@ -28,13 +28,6 @@ int PositionOf(double hz)
     return static_cast<int>(found - XoverFreqTable.begin());
 }
 
-QString Describe(const WirePacket& packet)
-{
-    return QStringLiteral("%1 %2 %3")
-        .arg(packet.command)
-        .arg(packet.type)
-        .arg(QString::fromLatin1(packet.data.toHex()));
-}
 } // namespace
 
 class TestXoverEditor : public QObject

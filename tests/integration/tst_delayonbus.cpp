@@ -4,6 +4,7 @@
 // running.
 
 #include "EditorsOnBus.h"
+#include "WidgetInput.h"
 #include "editors/DelayWindow.h"
 #include "editors/EditorCaptions.h"
 #include "link/CommandPacket.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
-#include <QStyleOptionSlider>
 #include <QTimer>
 
 using namespace sorvane;
@@ -69,20 +69,6 @@ struct DelayOnBus : EditorWindowOnBus<DelayWindow, EditorKind::Delay> {
     }
 };
 
-QRect HandleOf(QSlider* slider)
-{
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    option.singleStep = slider->singleStep();
-    option.pageStep = slider->pageStep();
-    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
-                                           slider);
-}
 } // namespace
 
 class TestDelayOnBus : public QObject
@@ -220,19 +206,13 @@ void TestDelayOnBus::typedValues()
         QVERIFY(bus.open(Low));
         const int from = bus.frameCount();
         auto* box = bus.control<EntryBox>(typed.box);
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, typed.text);
-        QTest::keyClick(box, Qt::Key_Return);
+        TypeAndEnter(box, typed.text);
         QVERIFY(bus.window->isVisible()); // Enter is the box's
         QCOMPARE(bus.slider()->value(), typed.step);
         QCOMPARE(bus.texts(), typed.shown);
 
         auto* ms = bus.control<EntryBox>("EDIT1");
-        ms->setFocus();
-        ms->selectAll();
-        QTest::keyClicks(ms, "abc");
-        QTest::keyClick(ms, Qt::Key_Return);
+        TypeAndEnter(ms, "abc");
         QCOMPARE(bus.slider()->value(), typed.step);
         QCOMPARE(bus.texts(), typed.shown);
         QTest::keyClicks(ms, "5");

@@ -4,6 +4,7 @@
 // says otherwise; the phase window's repeat runs on its own timer.
 
 #include "EditorsOnBus.h"
+#include "WidgetInput.h"
 #include "editors/LevelWindow.h"
 #include "editors/PhaseWindow.h"
 #include "link/CommandPacket.h"
@@ -134,10 +135,7 @@ void TestLevelOnBus::keysAndTypedValues()
         QCOMPARE(FramesOf(bus.framesSince(from), Cmd::Gain), QStringList{"1 020a55"});
 
         const int typedFrom = int(bus.framesSince(0).size());
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, "6");
-        QTest::keyClick(box, Qt::Key_Return);
+        TypeAndEnter(box, "6");
         QCOMPARE(slider->value(), 60);
         QCOMPARE(bus.state.params.group(EditorGroup).levels[1].level, 60);
         bus.tick();

@@ -4,6 +4,7 @@
 // window's own timer running.
 
 #include "EditorsOnBus.h"
+#include "WidgetInput.h"
 #include "editors/LimiterWindow.h"
 #include "widgets/NumericBox.h"
 #include "widgets/ResponsePlot.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
-#include <QStyleOptionSlider>
 #include <QTimer>
 #include <algorithm>
 
@@ -68,38 +68,6 @@ QList<QPointF> Curve(double knee)
     return {{-70, -70}, {knee, knee}, {10, knee}};
 }
 
-QRect HandleOf(QSlider* slider)
-{
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    option.singleStep = slider->singleStep();
-    option.pageStep = slider->pageStep();
-    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
-                                           slider);
-}
-
-// Takes the slider's handle with the mouse and drags it to x (beyond the ends
-// to reach them), still held.
-void DragHeld(QSlider* slider, int x)
-{
-    const QPoint from = HandleOf(slider).center();
-    QTest::mousePress(slider, Qt::LeftButton, {}, from);
-    QTest::mouseMove(slider, QPoint((from.x() + x) / 2, from.y()));
-    QTest::mouseMove(slider, QPoint(x, from.y()));
-}
-
-void Type(NumericBox* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
-}
 } // namespace
 
 class TestLimiterOnBus : public QObject
@@ -221,7 +189,7 @@ void TestLimiterOnBus::holdSliderByKeysAndMouse()
 
         // Run 1 drags to the right end, run 2 to the left end.
         from = bus.frameCount();
-        DragHeld(hold, run == 1 ? hold->width() + 40 : -40);
+        Drag(hold, run == 1 ? hold->width() + 40 : -40, false);
         QVERIFY(box->isHighlighted());
         QCOMPARE(box->text(), run == 1 ? QString("100") : QString("0"));
         QCOMPARE(bus.limiterFrames(from), QStringList()); // not before the tick
@@ -252,7 +220,7 @@ void TestLimiterOnBus::typedPostGain()
         QVERIFY(bus.open(Low));
         const int from = bus.frameCount();
         NumericBox* box = bus.box(5);
-        Type(box, typed[run - 1]);
+        TypeAndEnter(box, typed[run - 1]);
         QVERIFY(bus.window->isVisible()); // Enter is the box's
         QCOMPARE(bus.slider(5)->value(), positions[run - 1]);
         QCOMPARE(box->text(), typed[run - 1]);

@@ -2,6 +2,7 @@
 // name, and what reaches the device. Sends are paced by hand-driven ticks.
 
 #include "EditorsOnBus.h"
+#include "WidgetInput.h"
 #include "editors/CurvePlots.h"
 #include "editors/PeqWindow.h"
 #include "widgets/NumericBox.h"
@@ -86,10 +87,7 @@ void TestPeqOnBus::typedFrequencySelectsTheBand()
     QVERIFY(bus.open(3));
     const int from = int(bus.log->frames().size());
     auto* box = bus.control<EntryBox>("edit10");
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, "2.5k");
-    QTest::keyClick(box, Qt::Key_Return);
+    TypeAndEnter(box, "2.5k");
     QVERIFY(bus.window->isVisible()); // Enter is the box's
     QCOMPARE(bus.window->editor().selectedBand(), 3);
     QCOMPARE(bus.window->editor().band(3).frequency, 2520.0);

@@ -4,6 +4,7 @@
 // timers running.
 
 #include "EditorsOnBus.h"
+#include "WidgetInput.h"
 #include "editors/CurvePlots.h"
 #include "editors/EditorCaptions.h"
 #include "editors/XoverWindow.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QStyleOptionSlider>
 #include <QTimer>
 #include <algorithm>
 
@@ -40,34 +40,6 @@ struct XoverOnBus : EditorWindowOnBus<XoverWindow, EditorKind::Crossover> {
         return state.params.group(EditorGroup).crossover[std::size_t(channel - 1)];
     }
 };
-
-QRect HandleOf(QSlider* slider)
-{
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    option.singleStep = slider->singleStep();
-    option.pageStep = slider->pageStep();
-    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
-                                           slider);
-}
-
-// Takes the slider's handle with the mouse and drags it to x (beyond the ends
-// to reach them); with `release` lets go there.
-void Drag(QSlider* slider, int x, bool release = true)
-{
-    const QPoint from = HandleOf(slider).center();
-    const QPoint to(x, from.y());
-    QTest::mousePress(slider, Qt::LeftButton, {}, from);
-    QTest::mouseMove(slider, QPoint((from.x() + x) / 2, from.y()));
-    QTest::mouseMove(slider, to);
-    if (release)
-        QTest::mouseRelease(slider, Qt::LeftButton, {}, to);
-}
 
 void ClickArrow(SpinButton* spin, bool upper)
 {

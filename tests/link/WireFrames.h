@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 namespace sorvane::test
 {
@@ -26,6 +27,15 @@ inline QList<WirePacket> PacketsOnWire(const QByteArray& wire)
         at += 3 + length + 8 + 3;
     }
     return packets;
+}
+
+// "command type data", the data in hex: what an edit put on the line.
+inline QString Describe(const WirePacket& packet)
+{
+    return QStringLiteral("%1 %2 %3")
+        .arg(packet.command)
+        .arg(packet.type)
+        .arg(QString::fromLatin1(packet.data.toHex()));
 }
 
 } // namespace sorvane::test
