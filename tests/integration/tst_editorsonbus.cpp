@@ -30,14 +30,14 @@ void EditIn(Window& window, EditorKind kind, int channel, Edit edit)
 }
 } // namespace
 
-class TestEditorsRoundTrip : public QObject
+class TestEditorsOnBus : public QObject
 {
     Q_OBJECT
 private slots:
     void whatWasEditedIsWhatTheDeviceHolds();
 };
 
-void TestEditorsRoundTrip::whatWasEditedIsWhatTheDeviceHolds()
+void TestEditorsOnBus::whatWasEditedIsWhatTheDeviceHolds()
 {
     EditorsOnBus bus;
     QVERIFY(bus.startOnline());
@@ -110,5 +110,5 @@ void TestEditorsRoundTrip::whatWasEditedIsWhatTheDeviceHolds()
              PolarityBit); // channel 3 inverted last
 }
 
-QTEST_MAIN(TestEditorsRoundTrip)
-#include "tst_editorsroundtrip.moc"
+QTEST_MAIN(TestEditorsOnBus)
+#include "tst_editorsonbus.moc"
