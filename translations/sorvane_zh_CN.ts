@@ -94,6 +94,40 @@ Please select another COM port.</source>
     </message>
 </context>
 <context>
+    <name>SetupFilePrompts</name>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
+        <source>File is Error!</source>
+        <translation>文件错误!</translation>
+    </message>
+    <message>
+        <source>%1 already existing, Overwrite this file?</source>
+        <translation>%1已经存在, 覆盖这个文件?</translation>
+    </message>
+    <message>
+        <source>Cannot read the file %1.</source>
+        <translation>无法读取文件 %1。</translation>
+    </message>
+    <message>
+        <source>Cannot write the file %1.</source>
+        <translation>无法写入文件 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>SetupFiles</name>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>这不是一个普通文件。</translation>
+    </message>
+</context>
+<context>
     <name>StatusText</name>
     <message>
         <source>          Receive...</source>

@@ -17,6 +17,7 @@
 #include "shell/AboutDialog.h"
 #include "shell/ComSetup.h"
 #include "shell/ComSetupDialog.h"
+#include "shell/FileCommands.h"
 #include "shell/HelpCommands.h"
 #include "shell/Language.h"
 #include "shell/Settings.h"
@@ -52,6 +53,7 @@ struct MainWindow::Actions {
     QAction* newGroup = nullptr;
     QAction* open = nullptr;
     QAction* save = nullptr;
+    QAction* saveButton = nullptr; // the tool button reopens the port after saving
     QAction* chinese = nullptr;
     QAction* english = nullptr;
     QAction* memory = nullptr;
@@ -85,6 +87,12 @@ MainWindow::MainWindow(MainWindowServices services)
     help_ = std::make_unique<HelpCommands>(*settings_, *prompts_, this);
     session_ = std::make_unique<Session>(Session{state_, *link_, {}});
     levels_ = std::make_unique<LevelDisplay>(*session_);
+    files_ = std::make_unique<FileCommands>(*session_, *prompts_, this);
+    files_->storeAndRecall = [this](int slot) {
+        if (storeAndRecall)
+            storeAndRecall(slot);
+    };
+    saveSetup = [this] { files_->save(); };
 
     area_->setObjectName(QStringLiteral("GroupArea"));
     area_->setBackground(palette().brush(QPalette::Dark));
@@ -148,10 +156,15 @@ void MainWindow::createActions()
     };
     a.newGroup = make("NewGroup", [this] { newGroup(); });
     a.newGroup->setIcon(ToolIcon(ToolIconKind::NewGroup));
-    a.open = make("Open", [] {});
+    a.open = make("Open", [this] { files_->open(); });
     a.open->setIcon(ToolIcon(ToolIconKind::Open));
-    a.save = make("Save", [] {});
+    a.save = make("Save", [this] { files_->save(); });
     a.save->setIcon(ToolIcon(ToolIconKind::Save));
+    a.saveButton = make("SaveButton", [this] {
+        files_->save();
+        link_->reopenPort(30);
+    });
+    a.saveButton->setIcon(ToolIcon(ToolIconKind::Save));
     a.chinese = make("Chinese", [this] { language_->choose(Chinese); });
     a.english = make("English", [this] { language_->choose(English); });
     a.chinese->setCheckable(true);
@@ -176,9 +189,8 @@ void MainWindow::createActions()
     a.closeGroup = make("CloseGroup", [this] { closeActiveGroup(); });
     a.closeGroup->setIcon(ToolIcon(ToolIconKind::CloseWindow));
 
-    // Their windows are not part of the program yet.
-    for (QAction* later : {a.open, a.save, a.memory})
-        later->setEnabled(false);
+    // Its window is not part of the program yet.
+    a.memory->setEnabled(false);
 }
 
 void MainWindow::createMenus()
@@ -212,7 +224,7 @@ void MainWindow::createToolBar()
     bar->setFloatable(false);
     bar->setContextMenuPolicy(Qt::PreventContextMenu);
     bar->setIconSize(QSize(24, 24));
-    bar->addActions({a.newGroup, a.open, a.save, a.memory, a.about, a.exit});
+    bar->addActions({a.newGroup, a.open, a.saveButton, a.memory, a.about, a.exit});
     bar->addSeparator();
     bar->addAction(a.closeGroup);
     bar->addSeparator();
@@ -284,6 +296,8 @@ void MainWindow::retranslate()
     a.newGroup->setToolTip(tr("New"));
     a.open->setToolTip(tr("Open"));
     a.save->setToolTip(tr("Save"));
+    a.saveButton->setText(tr("Save..."));
+    a.saveButton->setToolTip(tr("Save"));
     a.memory->setToolTip(tr("Memory"));
     a.about->setToolTip(tr("About"));
     a.exit->setToolTip(tr("Exit"));

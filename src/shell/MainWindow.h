@@ -25,6 +25,7 @@ namespace sorvane
 class AboutDialog;
 class EditorWindow;
 class ComSetup;
+class FileCommands;
 class ComSetupDialog;
 class GroupWindow;
 class HelpCommands;
@@ -61,8 +62,11 @@ public:
     // The group number of the active group window, if one is active.
     std::optional<int> activeGroupTag() const;
 
-    // Runs File > Save... for the close question's Yes; set once that command exists.
+    // Runs File > Save... for the close question's Yes.
     std::function<void()> saveSetup;
+    // After a setup file was opened into an online group: stores the set into
+    // that program slot of the group's devices and recalls it there.
+    std::function<void(int slot)> storeAndRecall;
 
     Session& session() { return *session_; }
     LevelDisplay& levelDisplay() { return *levels_; }
@@ -113,6 +117,7 @@ private:
     std::unique_ptr<HelpCommands> help_;
     std::unique_ptr<Session> session_;
     std::unique_ptr<LevelDisplay> levels_;
+    std::unique_ptr<FileCommands> files_;
     NewGroupDialog* newGroupDialog_ = nullptr;
     SearchDialog* searchDialog_ = nullptr;
     SetupIdDialog* setupIdDialog_ = nullptr;

@@ -1,7 +1,9 @@
 #pragma once
 
-// Message boxes go through this, so that tests answer them instead of a person.
+// Message boxes and file choosers go through this, so that tests answer them
+// instead of a person.
 
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace sorvane
@@ -19,6 +21,12 @@ public:
     {
         ask(parent, icon, caption, text, QMessageBox::Ok);
     }
+
+    // The file the person chose to open or to save as, or an empty string
+    // when they cancelled. The filter is a Qt name filter ("*.Pr2"). A name
+    // to save as is returned as typed: completing it is the caller's job.
+    virtual QString openFileName(QWidget* parent, const QString& filter) = 0;
+    virtual QString saveFileName(QWidget* parent, const QString& filter) = 0;
 };
 
 class MessageBoxPrompts final : public UserPrompts
@@ -30,6 +38,18 @@ public:
     {
         QMessageBox box(icon, caption, text, buttons, parent);
         return static_cast<QMessageBox::StandardButton>(box.exec());
+    }
+
+    QString openFileName(QWidget* parent, const QString& filter) override
+    {
+        return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+    }
+
+    // The overwrite question is the program's own, so the dialog does not ask.
+    QString saveFileName(QWidget* parent, const QString& filter) override
+    {
+        return QFileDialog::getSaveFileName(parent, QString(), QString(), filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
     }
 };
 

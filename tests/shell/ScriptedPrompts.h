@@ -3,11 +3,14 @@
 #include "shell/UserPrompts.h"
 
 #include <QList>
+#include <QStringList>
+#include <functional>
 
 namespace sorvane::test
 {
 
-// Answers message boxes from a queue and records what was asked.
+// Answers message boxes and file choosers from queues and records what was
+// asked. An empty file queue answers as a person who cancels.
 class ScriptedPrompts final : public UserPrompts
 {
 public:
@@ -26,8 +29,28 @@ public:
         return answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
     }
 
+    QString openFileName(QWidget*, const QString& filter) override
+    {
+        fileFilters.append(filter);
+        if (whileChoosing)
+            whileChoosing();
+        return openFiles.isEmpty() ? QString() : openFiles.takeFirst();
+    }
+
+    QString saveFileName(QWidget*, const QString& filter) override
+    {
+        fileFilters.append(filter);
+        if (whileChoosing)
+            whileChoosing();
+        return saveFiles.isEmpty() ? QString() : saveFiles.takeFirst();
+    }
+
     QList<QMessageBox::StandardButton> answers;
     QList<Asked> asked;
+    QStringList openFiles;
+    QStringList saveFiles;
+    QStringList fileFilters;             // of every chooser shown, in order
+    std::function<void()> whileChoosing; // runs while each chooser is shown
 };
 
 } // namespace sorvane::test
