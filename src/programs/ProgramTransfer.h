@@ -4,7 +4,12 @@
 // Every request waits its fixed time with events running, so the reply table
 // fills while it waits.
 
+#include "programs/ProgramImage.h"
 #include "session/Session.h"
+
+#include <array>
+#include <functional>
+#include <optional>
 
 namespace sorvane
 {
@@ -25,11 +30,30 @@ public:
     // row for one block or 50 passes. True when block 18 arrived.
     bool readProgram(int program);
 
+    // The 18 blocks in the reply table as an image, when every one of them is
+    // complete.
+    std::optional<ProgramImage> blocksRead() const;
+
     // Reads program n into the read image and, when block 18 arrived, applies
     // it to the group (a slot not in use resets the group instead).
     bool readIntoReadImage(int program);
 
+    // Writes the image into slot n block by block: blocks the device did not
+    // acknowledge are sent again, with the same limits as a read. True when
+    // all 18 blocks were acknowledged.
+    bool writeProgram(int program, const ProgramImage& image);
+
 private:
+    // The passes of a read or a write: each pass clears the last reply's tag
+    // and slot, takes nextBlock() (0 when all are done) and transfers it. Ends
+    // after the pass that asks for one block the eighth time in a row, or
+    // after 50 passes.
+    void runPasses(const std::function<int()>& nextBlock,
+                   const std::function<void(int block)>& transfer);
+    // Up to 50 polls of 1 ms, cut short a few polls after arrived() holds.
+    void pollForReply(const std::function<bool()>& arrived);
+    void showBlockProgress(int block) const;
+
     Session& session_;
     int group_;
 };
