@@ -61,6 +61,45 @@
     </message>
 </context>
 <context>
+    <name>MemoryActions</name>
+    <message>
+        <source>Current Program is NO. %1</source>
+        <translation>当前程式号是：%1</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>调用</translation>
+    </message>
+    <message>
+        <source>Do you Refresh Amplifier and interface?</source>
+        <translation>用此程式参数更新放大器和界面？</translation>
+    </message>
+    <message>
+        <source>Delete program</source>
+        <translation>删除程式</translation>
+    </message>
+    <message>
+        <source>Delete this program?</source>
+        <translation>删除当前程式?</translation>
+    </message>
+    <message>
+        <source>Delete all program?</source>
+        <translation>删除全部程式?</translation>
+    </message>
+    <message>
+        <source>Save file...</source>
+        <translation>保存文件...</translation>
+    </message>
+    <message>
+        <source>This Program is blank.</source>
+        <translation>这个程式是空白的！</translation>
+    </message>
+    <message>
+        <source>Program %1 could not be read from device %2. No file was written.</source>
+        <translation>无法从设备 %2 读取程式 %1，未写入文件。</translation>
+    </message>
+</context>
+<context>
     <name>NewGroupDialog</name>
     <message>
         <source>Group10,one and one</source>
@@ -478,6 +517,57 @@ Please select another COM port.</source>
     </message>
 </context>
 <context>
+    <name>sorvane::MemoryWindow</name>
+    <message>
+        <source>Memory Precinct</source>
+        <translation>程式管理</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <translation>程式号码</translation>
+    </message>
+    <message>
+        <source>Flag</source>
+        <translation>标志</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>程式名称</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>调用</translation>
+    </message>
+    <message>
+        <source>File Down</source>
+        <translation>文件下载</translation>
+    </message>
+    <message>
+        <source>Setup Down</source>
+        <translation>参数下载</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Delete All</source>
+        <translation>删除所有</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
     <name>sorvane::NewGroupDialog</name>
     <message>
         <source>New Group</source>
@@ -525,6 +615,21 @@ Please select another COM port.</source>
     <message>
         <source>Set 0dB</source>
         <translation>设置0dB</translation>
+    </message>
+</context>
+<context>
+    <name>sorvane::ProgramNameDialog</name>
+    <message>
+        <source>Program Name</source>
+        <translation>程式名称</translation>
+    </message>
+    <message>
+        <source>Enter Program Name:</source>
+        <translation>输入程式名称：</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
 </context>
 <context>

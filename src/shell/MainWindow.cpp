@@ -13,6 +13,7 @@
 #include "groups/NewGroupDialog.h"
 #include "link/TransmitMute.h"
 #include "link/WaitPumping.h"
+#include "programs/MemoryWindow.h"
 #include "session/Session.h"
 #include "shell/AboutDialog.h"
 #include "shell/ComSetup.h"
@@ -92,6 +93,7 @@ MainWindow::MainWindow(MainWindowServices services)
         if (storeAndRecall)
             storeAndRecall(slot);
     };
+    storeAndRecall = [this](int slot) { memoryWindow_->storeAndRecall(slot); };
     saveSetup = [this] { files_->save(); };
 
     area_->setObjectName(QStringLiteral("GroupArea"));
@@ -115,6 +117,7 @@ MainWindow::MainWindow(MainWindowServices services)
         {EditorKind::Phase, new PhaseWindow(*session_, *help_, this)},
     };
     setupIdDialog_ = new SetupIdDialog(*session_, *prompts_, this);
+    memoryWindow_ = new MemoryWindow(*session_, *prompts_, this);
     connectHooks();
 
     connect(link_.get(), &DeviceLink::statusTextChanged, statusLabel_, &QLabel::setText);
@@ -169,7 +172,7 @@ void MainWindow::createActions()
     a.english = make("English", [this] { language_->choose(English); });
     a.chinese->setCheckable(true);
     a.english->setCheckable(true);
-    a.memory = make("Memory", [] {});
+    a.memory = make("Memory", [this] { openMemory(); });
     a.memory->setIcon(ToolIcon(ToolIconKind::Memory));
     a.exit = make("Exit", [this] { close(); });
     a.exit->setIcon(ToolIcon(ToolIconKind::Exit));
@@ -188,9 +191,6 @@ void MainWindow::createActions()
     a.about->setIcon(ToolIcon(ToolIconKind::About));
     a.closeGroup = make("CloseGroup", [this] { closeActiveGroup(); });
     a.closeGroup->setIcon(ToolIcon(ToolIconKind::CloseWindow));
-
-    // Its window is not part of the program yet.
-    a.memory->setEnabled(false);
 }
 
 void MainWindow::createMenus()
@@ -437,6 +437,18 @@ void MainWindow::openEditor(int group, EditorKind kind, int channel)
     const char* caption = EditorCaptionSource(kind, channel);
     if (window && caption)
         window->openFor(group, channel, caption);
+}
+
+void MainWindow::openMemory()
+{
+    const auto tag = activeGroupTag();
+    if (!tag)
+        return;
+    const int group = GroupFromTag(*tag);
+    state_.groups.current = group;
+    GroupWindow* window = groupWindow(group);
+    const QString caption = window ? window->parentWidget()->windowTitle() : QString();
+    memoryWindow_->openFor(group, caption);
 }
 
 void MainWindow::groupWindowClosed(int group)

@@ -31,6 +31,7 @@ class GroupWindow;
 class HelpCommands;
 class Language;
 class LevelDisplay;
+class MemoryWindow;
 class NewGroupDialog;
 class SearchDialog;
 class SetupIdDialog;
@@ -77,6 +78,9 @@ public:
     void openSetupId();
     // File > New Group: asks which group, then opens its window.
     void newGroup();
+    // File > Memory...: the program memory of the active group window's
+    // devices; nothing without an active group window.
+    void openMemory();
     // Opens the window of a group that has none; returns it.
     GroupWindow* createGroupWindow(int group, const QString& caption);
     GroupWindow* groupWindow(int group) const;
@@ -126,6 +130,7 @@ private:
     // The block editors, created once and reused, by the kind the group
     // windows ask for.
     std::map<EditorKind, EditorWindow*> editorWindows_;
+    MemoryWindow* memoryWindow_ = nullptr;
 
     QMdiArea* area_;
     QProgressBar* progress_ = nullptr;

@@ -13,6 +13,8 @@
 #include "shell/FileCommands.h"
 #include "shell/MainWindow.h"
 
+#include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -339,8 +341,11 @@ void TestFileCommands::mainWindowCommands()
 {
     auto window = makeWindow();
     auto& prompts = static_cast<ScriptedPrompts&>(window->prompts());
-    for (const char* name : {"Open", "Save", "SaveButton"})
+    for (const char* name : {"Open", "Save", "SaveButton", "Memory"})
         QVERIFY2(window->findChild<QAction*>(name)->isEnabled(), name);
+    // The group window is offline: the memory window does not open.
+    window->findChild<QAction*>("Memory")->trigger();
+    QVERIFY(!window->findChild<QDialog*>("TForm17")->isVisible());
 
     // The menu item saves; the tool button saves and then reopens the port.
     const int opens = line_->opens;

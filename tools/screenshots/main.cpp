@@ -1,6 +1,7 @@
 // Renders the main windows for a look by eye: group 1 online, its
 // parametric-EQ window (two bands boosted, one FLAT), its Low crossover, the
-// High level (muted), phase, delay and limiter windows, and the single device with its meters on, against the simulated bus, in
+// High level (muted), phase, delay and limiter windows, the memory window after
+// a Refresh of device 3 (slots 1..3 in use), and the single device with its meters on, against the simulated bus, in
 // English and Chinese.
 // Usage: sorvane-screenshots OUTPUT_FOLDER
 
@@ -15,6 +16,7 @@
 #include "groups/GroupWindow.h"
 #include "link/QtSerialLine.h"
 #include "link/WaitPumping.h"
+#include "programs/MemoryWindow.h"
 #include "session/Session.h"
 #include "shell/Language.h"
 #include "shell/MainWindow.h"
@@ -50,7 +52,8 @@ int main(int argc, char** argv)
     const QString bus = dir.filePath("bus");
     QProcess sim;
     sim.start(QStringLiteral(SORVANE_BUSSIM),
-              {"--ids", "3,7,12", "--link", bus, "--temperature", "41"});
+              {"--ids", "3,7,12", "--link", bus, "--temperature", "41", "--preset",
+               "3:1:Main show", "--preset", "3:2:Matinee", "--preset", "3:3:Rehearsal"});
     sim.waitForReadyRead(5000);
 
     for (int language : {English, Chinese}) {
@@ -125,6 +128,15 @@ int main(int argc, char** argv)
         limiter->editor().valueTyped(LimiterEditor::PostGain, 3);
         Shoot(limiter, out + QStringLiteral("/limiter3_%1.png").arg(language));
         limiter->accept();
+
+        auto* memory = window.findChild<MemoryWindow*>(QStringLiteral("TForm17"));
+        if (memory->prepare(1, QStringLiteral("Group 1,ID:1~32    Group"))) {
+            memory->show();
+            memory->actions().refresh();
+            Shoot(memory, out + QStringLiteral("/memory_%1.png").arg(language));
+            memory->accept();
+            memory->finish();
+        }
 
         GroupWindow* group10 = window.createGroupWindow(10, "Group10,one and one    Device");
         window.state().groups.slot(10).deviceIdBox = 12;
