@@ -98,7 +98,12 @@ void TestEditorsOnBus::whatWasEditedIsWhatTheDeviceHolds()
         const QByteArray packed =
             ProgramImageBytes(PackProgramImage(bus.state.params.group(EditorGroup)));
         for (int at = 24; at < ProgramImageSize; ++at)
-            QVERIFY2(device[at] == packed[at], qPrintable(QString("byte %1").arg(at)));
+            QVERIFY2(device[at] == packed[at],
+                     qPrintable(QString("round %1, byte %2: the device holds %3, the set %4")
+                                    .arg(round)
+                                    .arg(at)
+                                    .arg(std::uint8_t(device[at]))
+                                    .arg(std::uint8_t(packed[at]))));
     }
     const GroupParams& edited = bus.state.params.group(EditorGroup);
     const GroupParams fresh = DefaultGroupParams();

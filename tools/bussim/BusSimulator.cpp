@@ -40,7 +40,14 @@ BusSimulator::BusSimulator(BusOptions options, SimulatedBus bus, BusLog& log, QO
               SeedFrom(options_), this)
 {
     stallTimer_.setSingleShot(true);
-    connect(&stallTimer_, &QTimer::timeout, this, [this] { handleEvents(reader_.flushStalled()); });
+    connect(&stallTimer_, &QTimer::timeout, this, [this] {
+        // A simulator that got no CPU for a while sees its timer before the
+        // bytes that reached the line in time: only a frame that is still
+        // incomplete once they are read has stalled.
+        if (readLine() > 0)
+            return;
+        handleEvents(reader_.flushStalled());
+    });
     reopenTimer_.setSingleShot(true);
     connect(&reopenTimer_, &QTimer::timeout, this, &BusSimulator::reopen);
     if (options_.logReplies) {
@@ -101,14 +108,16 @@ void BusSimulator::closeLine()
     line_.close();
 }
 
-void BusSimulator::readLine()
+qsizetype BusSimulator::readLine()
 {
+    qsizetype taken = 0;
     char chunk[4096];
     // A host that never stops sending must not starve the timers and stdin: take a few
     // chunks, then let the notifier fire again.
     for (int round = 0; round < kReadsPerWakeup && line_.isOpen(); ++round) {
         const ssize_t count = ::read(line_.masterFd(), chunk, sizeof chunk);
         if (count > 0) {
+            taken += count;
             handleEvents(reader_.feed(QByteArrayView(chunk, static_cast<qsizetype>(count))));
             continue;
         }
@@ -127,6 +136,7 @@ void BusSimulator::readLine()
         stallTimer_.start(options_.frameTimeoutMs);
     else
         stallTimer_.stop();
+    return taken;
 }
 
 void BusSimulator::handleEvents(const std::vector<ReaderEvent>& events)

@@ -38,7 +38,8 @@ public:
 private:
     bool openLine(QString* error);
     void closeLine();
-    void readLine();
+    // Reads what the line holds; the number of bytes taken.
+    qsizetype readLine();
     void handleEvents(const std::vector<ReaderEvent>& events);
     void hangUp(int ms);
     void reopen();
