@@ -1,8 +1,12 @@
-# Warnings are errors in our own code only.
+# Our own code is built with many warnings; ./test and CI make them errors
+# (SORVANE_WERROR), so a packager's compiler with other opinions still builds.
 function(sorvane_warnings target)
     target_compile_options(${target} PRIVATE
         -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-        -Wnon-virtual-dtor -Woverloaded-virtual -Werror)
+        -Wnon-virtual-dtor -Woverloaded-virtual)
+    if(SORVANE_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
 endfunction()
 
 # One Qt Test executable per test file, registered with CTest.

@@ -23,10 +23,19 @@ install_missing_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# build DIR [extra cmake arguments...]
-build() {
+# The plain build that ./test runs and ./run starts, so a newcomer waits for
+# one build only.
+PLAIN_BUILD="$ROOT/build-test-plain"
+
+# configure DIR [extra cmake arguments...]
+configure() {
     local dir=$1
     shift
-    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$dir" --parallel "$(nproc)"
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON "$@" >/dev/null
+}
+
+# build DIR [extra cmake arguments...]: everything, tests included
+build() {
+    configure "$@"
+    cmake --build "$1" --parallel "$(nproc)"
 }

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <optional>
+#include <utility>
 
 namespace sorvane::chm
 {
@@ -90,13 +91,16 @@ QList<SitemapEntry> parseSitemap(const QString& text)
     source.remove(comment);
 
     QList<SitemapEntry> entries;
-    std::optional<SitemapEntry> open;
+    // The entry being read and whether one is open; a plain value keeps GCC's
+    // optimiser from seeing an uninitialised string in a disengaged optional.
+    SitemapEntry open;
+    bool isOpen = false;
     bool hasName = false;
     bool hasLocal = false;
     auto finish = [&] {
-        if (open)
-            entries.append(*open);
-        open.reset();
+        if (isOpen)
+            entries.append(std::exchange(open, SitemapEntry{}));
+        isOpen = false;
     };
 
     auto it = tag.globalMatch(source);
@@ -111,20 +115,20 @@ QList<SitemapEntry> parseSitemap(const QString& text)
             if (!closing && attribute(attributes, u"type")
                                     .trimmed()
                                     .compare(u"text/sitemap", Qt::CaseInsensitive) == 0) {
-                open = SitemapEntry{};
+                isOpen = true;
                 hasName = hasLocal = false;
             }
             continue;
         }
-        if (!open || closing)
+        if (!isOpen || closing)
             continue;
         const Attributes attributes = parseAttributes(match.captured(3));
         const QString name = attribute(attributes, u"name").trimmed();
         if (!hasName && name.compare(u"Name", Qt::CaseInsensitive) == 0) {
-            open->name = attribute(attributes, u"value");
+            open.name = attribute(attributes, u"value");
             hasName = true;
         } else if (!hasLocal && name.compare(u"Local", Qt::CaseInsensitive) == 0) {
-            open->local = attribute(attributes, u"value");
+            open.local = attribute(attributes, u"value");
             hasLocal = true;
         }
     }
