@@ -47,6 +47,7 @@ HelpTopicEntry HelpTopicOf(HelpTopic topic)
 
 HelpCommands::HelpCommands(QSettings& settings, UserPrompts& prompts, QWidget* owner)
     : currentFolder(QDir::currentPath()), programFolder(QCoreApplication::applicationDirPath()),
+      dataFolder(QDir::cleanPath(programFolder + QStringLiteral("/../share/sorvane"))),
       settings_(settings), prompts_(prompts), owner_(owner)
 {
 }
@@ -60,12 +61,21 @@ HelpViewer& HelpCommands::viewer()
     return *viewer_;
 }
 
-void HelpCommands::Content()
+QString HelpCommands::contentFile() const
 {
-    const QString installPath = LoadInstallPath(settings_);
     QString file = HelpFileIn(currentFolder);
     if (file.isEmpty())
-        file = HelpFileIn(installPath);
+        file = HelpFileIn(LoadInstallPath(settings_));
+#ifndef Q_OS_WIN
+    if (file.isEmpty())
+        file = HelpFileIn(dataFolder);
+#endif
+    return file;
+}
+
+void HelpCommands::Content()
+{
+    const QString file = contentFile();
 #ifdef Q_OS_WIN
     // The system viewer's own failures are not reported here.
     windowshelp::CloseAll();
@@ -89,7 +99,12 @@ QString HelpCommands::topicPath(HelpTopic topic) const
 {
     // The program folder ends with a separator, so the path holds two in a
     // row before the file name; the viewer accepts that.
-    return programFolder + QStringLiteral("/") + QStringLiteral("/sorvane.chm::/") +
+    QString folder = programFolder;
+#ifndef Q_OS_WIN
+    if (HelpFileIn(folder).isEmpty() && !HelpFileIn(dataFolder).isEmpty())
+        folder = dataFolder;
+#endif
+    return folder + QStringLiteral("/") + QStringLiteral("/sorvane.chm::/") +
            QString::fromLatin1(HelpTopicOf(topic).file);
 }
 

@@ -33,17 +33,25 @@ public:
     ~HelpCommands();
 
     // Opens the help file from the current folder, else from the folder the
-    // "installpath" setting names, else says it cannot.
+    // "installpath" setting names, else (off Windows) from the installed data
+    // folder, else says it cannot.
     void Content();
     // Opens the help file of the program folder at the topic's index keyword.
+    // Off Windows a program folder without the file, as in an installed
+    // program, gives way to the installed data folder.
     void Topic(HelpTopic topic);
 
     // "<program folder>/sorvane.chm::/<topic file>"
     QString topicPath(HelpTopic topic) const;
+    // The file Content opens; empty when there is none.
+    QString contentFile() const;
 
-    // Both folders default to the process's; tests point them elsewhere.
+    // The folders default to the process's; tests point them elsewhere.
     QString currentFolder;
     QString programFolder;
+    // "<program folder>/../share/sorvane", where an installed program keeps
+    // its help file.
+    QString dataFolder;
 
     HelpViewer& viewer();
 
