@@ -53,9 +53,11 @@ std::int32_t XoverIndexAtOrBelow(double frequency)
     return static_cast<std::int32_t>(it - XoverFreqTable.begin() - 1);
 }
 
+// A slope byte outside the table is kept as it is, so opening and saving a
+// file does not change it; the curve and the slope box show it as "Flat".
 std::int32_t SlopeFromByte(std::uint8_t value)
 {
-    return IsValidSlope(value) ? value : 0;
+    return value;
 }
 
 double DecodeFrequency(const std::uint8_t* code)

@@ -136,7 +136,8 @@ void TestProgramImage::anyBytesApplySafely()
     if (tag == "band Q 0")
         QCOMPARE(p.peq[0][0].q, 0.0);
     if (tag == "slope byte 200") {
-        QCOMPARE(p.crossover[0].highPassSlope, 0);
+        QCOMPARE(p.crossover[0].highPassSlope, 200); // kept, drawn as Flat
+        QCOMPARE(SlopeNameOf(p.crossover[0].highPassSlope), std::string_view("Flat"));
         QCOMPARE(p.crossover[0].highPassIndex, 394);
     }
     if (tag == "filter below the table") {
@@ -169,9 +170,11 @@ void TestProgramImage::randomImagesApplySafely()
         for (const auto& x : p.crossover) {
             QVERIFY(x.lowPassIndex >= 0 && x.lowPassIndex < int(XoverTableSize));
             QVERIFY(x.highPassIndex >= 0 && x.highPassIndex < int(XoverTableSize));
-            QVERIFY(IsValidSlope(x.lowPassSlope) && IsValidSlope(x.highPassSlope));
         }
-        PackProgramImage(p);
+        // Every filter's slope byte comes back as it went in.
+        const ProgramImage again = PackProgramImage(p);
+        for (std::size_t offset = 216; offset < 248; offset += 4)
+            QCOMPARE(again[offset], image[offset]);
     }
 }
 
