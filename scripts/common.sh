@@ -5,6 +5,8 @@ PACKAGES=(
     qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     qt6-translations-l10n libgl-dev fonts-wqy-microhei libchm-dev fp-utils
     xvfb xauth
+    dpkg-dev desktop-file-utils
+    clang libclang-rt-14-dev
 )
 
 install_missing_packages() {

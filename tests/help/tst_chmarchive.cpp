@@ -80,6 +80,7 @@ private slots:
     void keyword();
     void archiveWithoutIndexHasNoKeywords();
     void archiveOfSeveralDirectoryChunks();
+    void storedNameWithBackslashIsFound();
     void reopenReplacesContent();
     void unopenablePaths_data();
     void unopenablePaths();
@@ -294,6 +295,23 @@ void TestChmArchive::archiveOfSeveralDirectoryChunks()
         QVERIFY2(archive.readText(pageName(number).toUpper()).contains(heading),
                  qPrintable(pageName(number)));
     }
+}
+
+void TestChmArchive::storedNameWithBackslashIsFound()
+{
+    // The directory spells the stylesheet "/styles\help.css", as Windows may.
+    QByteArray contents = fixture_;
+    QCOMPARE(contents.count("/styles/help.css"), 1);
+    contents.replace("/styles/help.css", R"(/styles\help.css)");
+    const QString path = scratch_.filePath("backslash.chm");
+    QVERIFY(writeFile(path, contents));
+
+    ChmArchive archive;
+    QVERIFY(archive.open(path));
+    QVERIFY(archive.objectPaths().contains("/styles/help.css"));
+    QCOMPARE(archive.findObject("/styles/help.css"), "/styles/help.css");
+    QCOMPARE(archive.read("/styles/help.css"), pageSource("styles/help.css"));
+    QCOMPARE(archive.read(R"(styles\help.css)"), pageSource("styles/help.css"));
 }
 
 void TestChmArchive::reopenReplacesContent()

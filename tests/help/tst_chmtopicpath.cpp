@@ -103,6 +103,12 @@ void TestChmTopicPath::resolveLink_data()
     QTest::newRow("above the root stays at the root") << "../../gain.htm"
                                                       << "/a.htm"
                                                       << "/gain.htm";
+    QTest::newRow("name starting with two dots") << "../..notes.htm"
+                                                 << "/pages/a.htm"
+                                                 << "/..notes.htm";
+    QTest::newRow("above the root then a name with two dots") << "../../..notes.htm"
+                                                              << "/pages/a.htm"
+                                                              << "/..notes.htm";
     QTest::newRow("absolute") << "/peq.htm"
                               << "/pages/a.htm"
                               << "/peq.htm";

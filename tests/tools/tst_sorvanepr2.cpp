@@ -1,9 +1,11 @@
 #include "SetupFileReport.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace sorvane;
 
@@ -13,15 +15,21 @@ struct Run {
     int exitCode;
     QString out;
     QString err;
+    bool finished;
 };
 
 Run Pr2(const QStringList& args)
 {
     QProcess process;
     process.start(QStringLiteral(SORVANE_PR2), args);
-    process.waitForFinished(30000);
+    // Generous: a tool that blocks never finishes, a slow machine still does.
+    const bool finished = process.waitForFinished(60000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+            QString::fromUtf8(process.readAllStandardError()), finished};
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes)
@@ -43,6 +51,10 @@ private slots:
     void diffListsOnlyDifferences();
     void badFiles_data();
     void badFiles();
+    void nameStaysOnOneLine_data();
+    void nameStaysOnOneLine();
+    void refusesWhatIsNotARegularFile_data();
+    void refusesWhatIsNotARegularFile();
 
 private:
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -131,6 +143,87 @@ void TestSorvanePr2::badFiles()
     const Run run = Pr2(args);
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.err.count('\n'), 1);
+    QVERIFY(run.out.isEmpty());
+}
+
+void TestSorvanePr2::nameStaysOnOneLine_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown"); // as JSON writes the string
+
+    QTest::newRow("line break") << QByteArray("Line\nTwo") << QString(R"("Line\nTwo  ")");
+    QTest::newRow("terminal escape") << QByteArray("\x1b[2JRed") << QString(R"("\u001b[2JRed   ")");
+    QTest::newRow("carriage return and tab")
+        << QByteArray("a\rb\tc") << QString(R"("a\rb\tc     ")");
+    QTest::newRow("quote and backslash")
+        << QByteArray("say \"\\\"") << QString(R"("say \"\\\"   ")");
+    QTest::newRow("NUL bytes") << QByteArray("ab\0\0cd", 6) << QString(R"("ab\u0000\u0000cd    ")");
+    QTest::newRow("Latin-1 letter")
+        << QByteArray("Caf\xe9") << QString::fromUtf8("\"Caf\u00e9      \"");
+}
+
+void TestSorvanePr2::nameStaysOnOneLine()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    const ProgramImage plain = PackProgramImage(DefaultGroupParams());
+    ProgramImage named = plain;
+    SetProgramName(named, name);
+    WriteFile(path("plain.Pr2"), ProgramImageBytes(plain));
+    WriteFile(path("named.Pr2"), ProgramImageBytes(named));
+
+    const Run text = Pr2({"dump", path("named.Pr2")});
+    QCOMPARE(text.exitCode, 0);
+    const QStringList lines = text.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), DescribeSetup(named).size());
+    QCOMPARE(lines.first(), "name: " + shown);
+
+    const Run json = Pr2({"dump", "--json", path("named.Pr2")});
+    QCOMPARE(json.exitCode, 0);
+    QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8())["name"].toString(), ProgramName(named));
+
+    const Run diff = Pr2({"diff", path("plain.Pr2"), path("named.Pr2")});
+    QCOMPARE(diff.exitCode, 1);
+    QCOMPARE(diff.out, "name: \"  Preset  \" -> " + shown + "\n");
+}
+
+void TestSorvanePr2::refusesWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("args"); // "it" is the file that is not regular
+
+    QTest::newRow("FIFO without a writer") << "fifo" << QStringList{"dump", "it"};
+    QTest::newRow("FIFO as JSON") << "fifo" << QStringList{"dump", "--json", "it"};
+    QTest::newRow("FIFO in a diff") << "fifo" << QStringList{"diff", "good", "it"};
+    QTest::newRow("folder") << "folder" << QStringList{"dump", "it"};
+    QTest::newRow("endless device") << "device" << QStringList{"dump", "it"};
+}
+
+void TestSorvanePr2::refusesWhatIsNotARegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, args);
+    // One name per row: the folder is shared by every test.
+    QString it = path(QString::fromLatin1(QTest::currentDataTag()));
+    if (kind == "fifo")
+        QCOMPARE(mkfifo(QFile::encodeName(it).constData(), 0600), 0);
+    else if (kind == "folder")
+        QVERIFY(QDir().mkdir(it));
+    else
+        it = "/dev/zero";
+    WriteFile(path("good"), ProgramImageBytes(PackProgramImage(DefaultGroupParams())));
+    for (QString& arg : args) {
+        if (arg == "it")
+            arg = it;
+        else if (arg == "good")
+            arg = path("good");
+    }
+
+    const Run run = Pr2(args);
+    QVERIFY2(run.finished, "blocked on a file that is not a regular file");
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err.count('\n'), 1);
+    QVERIFY(run.err.startsWith(it + ": "));
     QVERIFY(run.out.isEmpty());
 }
 

@@ -3,6 +3,8 @@
 #include "model/FrequencyTables.h"
 #include "model/GroupParams.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonValue>
 
 namespace sorvane
@@ -65,12 +67,19 @@ QList<ReportField> DescribeSetup(const ProgramImage& image)
     return fields;
 }
 
+QString FormatValue(const ReportField& field)
+{
+    if (field.key != QLatin1String("name"))
+        return field.value.toString();
+    // The JSON writer's own escaping: the one-element array ["..."] less its brackets.
+    const QByteArray array =
+        QJsonDocument(QJsonArray{field.value.toString()}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
 QString FormatField(const ReportField& field)
 {
-    QString value = field.value.toString();
-    if (field.key == QLatin1String("name"))
-        value = QLatin1Char('"') + value + QLatin1Char('"');
-    return field.key + QLatin1String(": ") + value;
+    return field.key + QLatin1String(": ") + FormatValue(field);
 }
 
 QJsonObject FieldsToJson(const QList<ReportField>& fields)

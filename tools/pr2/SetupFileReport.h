@@ -19,6 +19,10 @@ struct ReportField {
 
 QList<ReportField> DescribeSetup(const ProgramImage& image);
 
+// The value as the text dump shows it: the name quoted and escaped as in JSON,
+// so that no byte of it can break the one-field-per-line output.
+QString FormatValue(const ReportField& field);
+
 // "key: value" text of one field.
 QString FormatField(const ReportField& field);
 

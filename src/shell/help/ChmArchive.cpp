@@ -89,7 +89,9 @@ bool ChmArchive::open(const QString& filePath)
     filePath_ = filePath;
 
     for (const QByteArray& stored : std::as_const(*names)) {
-        const QString path = QString::fromUtf8(stored);
+        // Listed as lookups spell it, so that every listed object is found ("/a\b.htm" is
+        // "/a/b.htm", as on Windows); reads still use the stored name.
+        const QString path = normalizedObjectPath(QString::fromUtf8(stored));
         if (!isContentObject(stored) || storedNames_.contains(path))
             continue;
         objects_.append(path);

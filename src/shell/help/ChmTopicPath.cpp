@@ -18,7 +18,8 @@ QString withForwardSlashes(QString path)
 QString cleanObjectPath(const QString& path)
 {
     QString cleaned = QDir::cleanPath(QLatin1Char('/') + path);
-    while (cleaned.startsWith(QLatin1String("/..")))
+    // Only a whole ".." climbs: "/..notes.htm" is a page of that name.
+    while (cleaned == QLatin1String("/..") || cleaned.startsWith(QLatin1String("/../")))
         cleaned = cleaned.size() == 3 ? QStringLiteral("/") : cleaned.mid(3);
     return cleaned;
 }
