@@ -2,6 +2,101 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>CommandName</name>
+    <message>
+        <source>Gain and mute</source>
+        <translation>增益与静音</translation>
+    </message>
+    <message>
+        <source>PEQ band</source>
+        <translation>均衡频段</translation>
+    </message>
+    <message>
+        <source>High-pass filter</source>
+        <translation>高通滤波器</translation>
+    </message>
+    <message>
+        <source>Low-pass filter</source>
+        <translation>低通滤波器</translation>
+    </message>
+    <message>
+        <source>Delay</source>
+        <translation>延时</translation>
+    </message>
+    <message>
+        <source>Post gain and phase</source>
+        <translation>后级增益与相位</translation>
+    </message>
+    <message>
+        <source>Limiter threshold</source>
+        <translation>压限阈值</translation>
+    </message>
+    <message>
+        <source>Limiter attack</source>
+        <translation>上冲时间</translation>
+    </message>
+    <message>
+        <source>Limiter hold</source>
+        <translation>保持时间</translation>
+    </message>
+    <message>
+        <source>Limiter decay</source>
+        <translation>释放时间</translation>
+    </message>
+    <message>
+        <source>Array gain</source>
+        <translation>矩阵增益</translation>
+    </message>
+    <message>
+        <source>Read program block</source>
+        <translation>读取程式块</translation>
+    </message>
+    <message>
+        <source>Recall program</source>
+        <translation>调用程式</translation>
+    </message>
+    <message>
+        <source>Delete program</source>
+        <translation>删除程式</translation>
+    </message>
+    <message>
+        <source>Write program block</source>
+        <translation>写入程式块</translation>
+    </message>
+    <message>
+        <source>Level request</source>
+        <translation>电平查询</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>连机</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>离线</translation>
+    </message>
+    <message>
+        <source>End connection</source>
+        <translation>结束连接</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>连接命令</translation>
+    </message>
+    <message>
+        <source>Presence query</source>
+        <translation>在线查询</translation>
+    </message>
+    <message>
+        <source>Set device ID</source>
+        <translation>设置ID号</translation>
+    </message>
+    <message>
+        <source>Command %1</source>
+        <translation>命令 %1</translation>
+    </message>
+</context>
+<context>
     <name>EditorCaption</name>
     <message>
         <source>Input Gain</source>
@@ -97,6 +192,18 @@
     <message>
         <source>Program %1 could not be read from device %2. No file was written.</source>
         <translation>无法从设备 %2 读取程式 %1，未写入文件。</translation>
+    </message>
+    <message>
+        <source>Program %1 could not be written to device %2.</source>
+        <translation>无法将程式 %1 写入设备 %2。</translation>
+    </message>
+    <message>
+        <source>File Down</source>
+        <translation>文件下载</translation>
+    </message>
+    <message>
+        <source>Setup Down</source>
+        <translation>参数下载</translation>
     </message>
 </context>
 <context>
@@ -198,6 +305,140 @@ Please select another COM port.</source>
     <message>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>sorvane::BusMonitorModel</name>
+    <message>
+        <source>Sent</source>
+        <translation>发送</translation>
+    </message>
+    <message>
+        <source>Received</source>
+        <translation>接收</translation>
+    </message>
+    <message>
+        <source>Reply</source>
+        <translation>应答</translation>
+    </message>
+    <message>
+        <source>Garbage</source>
+        <translation>无效数据</translation>
+    </message>
+    <message>
+        <source>Lost</source>
+        <translation>丢失</translation>
+    </message>
+    <message>
+        <source>sub %1,%2  index %3  type %4  length %5  data %6</source>
+        <translation>子地址 %1,%2  索引 %3  类型 %4  长度 %5  数据 %6</translation>
+    </message>
+    <message>
+        <source>slot %1  tag %2  gate %3  data %4</source>
+        <translation>槽 %1  标记 %2  门限 %3  数据 %4</translation>
+    </message>
+    <message>
+        <source>bytes %1</source>
+        <translation>字节 %1</translation>
+    </message>
+    <message>
+        <source>%1 entries not recorded: the monitor fell behind</source>
+        <translation>%1 条未记录：监视器处理不及</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>正确</translation>
+    </message>
+    <message>
+        <source>bad: %1, expected %2</source>
+        <translation>错误：%1，应为 %2</translation>
+    </message>
+    <message>
+        <source>none (reply)</source>
+        <translation>无（应答）</translation>
+    </message>
+    <message>
+        <source>incomplete: %1 of %2 data bytes</source>
+        <translation>不完整：%2 个数据字节中的 %1 个</translation>
+    </message>
+    <message>
+        <source>not a frame</source>
+        <translation>不是帧</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>Command</source>
+        <translation>命令</translation>
+    </message>
+    <message>
+        <source>Fields</source>
+        <translation>字段</translation>
+    </message>
+    <message>
+        <source>Checksum</source>
+        <translation>校验和</translation>
+    </message>
+    <message>
+        <source>Bytes</source>
+        <translation>字节</translation>
+    </message>
+</context>
+<context>
+    <name>sorvane::BusMonitorWindow</name>
+    <message>
+        <source>Bus Monitor</source>
+        <translation>总线监视</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>All devices</source>
+        <translation>全部设备</translation>
+    </message>
+    <message>
+        <source>Device </source>
+        <translation>设备 </translation>
+    </message>
+    <message>
+        <source>All commands</source>
+        <translation>全部命令</translation>
+    </message>
+    <message>
+        <source>Replies</source>
+        <translation>应答</translation>
+    </message>
+    <message>
+        <source>Garbage</source>
+        <translation>无效数据</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Save...</source>
+        <translation>保存...</translation>
+    </message>
+    <message>
+        <source>%1 already exists. Replace it?</source>
+        <translation>%1 已经存在, 覆盖这个文件?</translation>
+    </message>
+    <message>
+        <source>Cannot save %1: %2</source>
+        <translation>无法保存 %1：%2</translation>
     </message>
 </context>
 <context>
@@ -514,6 +755,10 @@ Please select another COM port.</source>
     <message>
         <source>Exit this program,Save the change to a file?</source>
         <translation>将改动保存为文件？</translation>
+    </message>
+    <message>
+        <source>Bus Monitor...</source>
+        <translation>总线监视...</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,8 @@
 
 // The link flags the user-interface thread and the link thread both touch.
 
+#include "link/LinkTap.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -14,6 +16,8 @@ struct LinkShared {
     std::atomic<std::uint8_t> linkConnected{0};
     // Frames handed to the link and not yet finished.
     std::atomic<int> framesPending{0};
+    // What the link writes and reads, for the bus monitor while it is open.
+    LinkTap tap;
 };
 
 } // namespace sorvane

@@ -102,7 +102,10 @@ void LinkWorker::sendNext()
 void LinkWorker::sendFrame(const QByteArray& packet)
 {
     if (shared_.linkConnected.load() == 1) {
-        if (writeFrame(FrameOf(packet))) {
+        const QByteArray frame = FrameOf(packet);
+        const qint64 started = shared_.tap.listening() ? LinkTap::nowUs() : 0;
+        if (writeFrame(frame)) {
+            shared_.tap.record(TapDirection::Sent, frame, started);
             if (NeedsExtraPause(packet))
                 pause();
         } else {
@@ -145,6 +148,7 @@ void LinkWorker::readIncoming()
         const QByteArray bytes = line_->readAvailable(ReceiveChunk);
         if (bytes.isEmpty())
             return;
+        shared_.tap.record(TapDirection::Received, bytes);
         if (inbox_.put(bytes))
             emit received();
     }

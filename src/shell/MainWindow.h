@@ -23,6 +23,7 @@ namespace sorvane
 {
 
 class AboutDialog;
+class BusMonitorWindow;
 class EditorWindow;
 class ComSetup;
 class FileCommands;
@@ -76,6 +77,9 @@ public:
     void openAbout();
     void openSearch();
     void openSetupId();
+    // Tools > Bus Monitor...: the frame list beside the main window, not modal.
+    void openBusMonitor();
+    BusMonitorWindow& busMonitor() { return *busMonitor_; }
     // File > New Group: asks which group, then opens its window.
     void newGroup();
     // File > Memory...: the program memory of the active group window's
@@ -131,6 +135,7 @@ private:
     // windows ask for.
     std::map<EditorKind, EditorWindow*> editorWindows_;
     MemoryWindow* memoryWindow_ = nullptr;
+    BusMonitorWindow* busMonitor_ = nullptr;
 
     QMdiArea* area_;
     QProgressBar* progress_ = nullptr;
