@@ -274,6 +274,8 @@ QWidget* GroupWindow::buildMeterPanel()
     idleGauge_->setRange(0, 100);
     idleGauge_->setTextVisible(false);
     idleGauge_->setFixedWidth(8);
+    // Opaque, so that its climb after a command repaints the gauge alone.
+    idleGauge_->setAutoFillBackground(true);
     meters->addWidget(idleGauge_, 0, 0);
 
     scale_ = new QWidget(meterPanel_);
@@ -334,9 +336,12 @@ LevelView GroupWindow::levelView()
         meters_[1]->setValue(high);
         meters_[2]->setValue(low);
     };
+    // Each poll hands over the same values again; the controls repaint only
+    // what changed.
     view.setTemperature = [this](int degrees, const QString& text) {
         thermometer_->setValue(degrees);
-        temperature_->setText(text);
+        if (temperature_->text() != text)
+            temperature_->setText(text);
     };
     view.setIdleGauge = [this](int value) { idleGauge_->setValue(value); };
     view.showDisplay = [this](bool on) {

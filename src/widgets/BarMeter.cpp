@@ -1,6 +1,7 @@
 #include "widgets/BarMeter.h"
 
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,10 @@ constexpr int kPreferredWidth = 18;
 BarMeter::BarMeter(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // Filled with the window colour behind the rounded housing, the meter
+    // covers its whole area: a changing level repaints the meter alone,
+    // never the window under it.
+    setAutoFillBackground(true);
 }
 
 void BarMeter::setValue(int value)
@@ -26,8 +31,12 @@ void BarMeter::setValue(int value)
     const int limited = std::clamp(value, 0, steps_);
     if (limited == value_)
         return;
+    const int lower = std::min(value_, limited);
+    const int upper = std::max(value_, limited);
     value_ = limited;
-    update();
+    // A disabled meter shows every segment dark, whatever the value.
+    if (isEnabled())
+        update(segmentsArea(lower + 1, upper));
 }
 
 void BarMeter::setSteps(int steps)
@@ -86,7 +95,18 @@ QRectF BarMeter::segmentRect(int segment) const
     return {inside.left(), top, inside.width(), height};
 }
 
-void BarMeter::paintEvent(QPaintEvent*)
+QRect BarMeter::segmentsArea(int first, int last) const
+{
+    QRectF area;
+    for (int segment = first; segment <= last; ++segment)
+        area |= segmentRect(segment);
+    if (area.isEmpty())
+        return {};
+    // Every pixel the segments touch, their antialiased edges included.
+    return area.toAlignedRect() & rect();
+}
+
+void BarMeter::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -104,6 +124,8 @@ void BarMeter::paintEvent(QPaintEvent*)
         const QRectF cell = segmentRect(segment);
         if (cell.isEmpty())
             return;
+        if (!cell.toAlignedRect().intersects(event->rect()))
+            continue; // outside what is repainted
         QColor color = LitColor(ZoneOf(segment, steps_));
         const bool lit = segment <= value_ && isEnabled();
         if (!lit)

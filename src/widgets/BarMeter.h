@@ -50,6 +50,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The pixels segments first..last cover; empty when there are none.
+    QRect segmentsArea(int first, int last) const;
+
     int steps_ = 8;
     int value_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "widgets/ValueLimits.h"
 
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -42,6 +43,8 @@ QList<double> TicksEvery(double step, double lo, double hi)
 Thermometer::Thermometer(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // Opaque, so that a new reading repaints the thermometer alone.
+    setAutoFillBackground(true);
 }
 
 void Thermometer::setValue(double value)
@@ -49,8 +52,9 @@ void Thermometer::setValue(double value)
     const auto limited = LimitedValue(value, min_, max_);
     if (!limited || *limited == value_)
         return;
+    const double previous = value_;
     value_ = *limited;
-    update();
+    update(columnArea(previous, value_));
 }
 
 void Thermometer::setRange(double minimum, double maximum)
@@ -112,7 +116,40 @@ QSize Thermometer::minimumSizeHint() const
     return {sizeHint().width(), static_cast<int>(kBulbDiameter) + 4 * fontMetrics().height()};
 }
 
-void Thermometer::paintEvent(QPaintEvent*)
+Thermometer::Layout Thermometer::layout() const
+{
+    Layout at;
+    at.bulb = QRectF(kMargin, height() - kMargin - kBulbDiameter, kBulbDiameter, kBulbDiameter);
+    at.halfText = fontMetrics().height() / 2.0;
+    at.scaleTop = kMargin + std::max(at.halfText, kTubeWidth / 2 + 1);
+    at.scaleBottom = at.bulb.top() - 4;
+    return at;
+}
+
+bool Thermometer::Layout::fits() const
+{
+    return scaleBottom - scaleTop >= 4;
+}
+
+double Thermometer::Layout::yOf(double value, double minimum, double maximum) const
+{
+    return scaleBottom - (value - minimum) / (maximum - minimum) * (scaleBottom - scaleTop);
+}
+
+QRect Thermometer::columnArea(double from, double to) const
+{
+    const Layout at = layout();
+    if (!at.fits())
+        return {};
+    // The column's top moves between the two heights; nothing else changes.
+    const double a = std::min(at.yOf(from, min_, max_), at.scaleBottom);
+    const double b = std::min(at.yOf(to, min_, max_), at.scaleBottom);
+    const double centerX = kMargin + kBulbDiameter / 2;
+    const QRectF band(centerX - kTubeWidth / 2, std::min(a, b), kTubeWidth, std::fabs(a - b));
+    return band.toAlignedRect().adjusted(0, -1, 0, 1) & rect();
+}
+
+void Thermometer::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -122,16 +159,15 @@ void Thermometer::paintEvent(QPaintEvent*)
     const QColor glass = palette().color(group, QPalette::Base);
     const QColor mercury = isEnabled() ? kMercury : MixColors(kMercury, glass, 0.4);
 
-    const double centerX = kMargin + kBulbDiameter / 2;
-    const QRectF bulb(kMargin, height() - kMargin - kBulbDiameter, kBulbDiameter, kBulbDiameter);
-    const double halfText = fontMetrics().height() / 2.0;
-    const double scaleTop = kMargin + std::max(halfText, kTubeWidth / 2 + 1);
-    const double scaleBottom = bulb.top() - 4;
-    if (scaleBottom - scaleTop < 4)
+    const Layout at = layout();
+    if (!at.fits())
         return; // too small to show a scale
-    auto yOf = [&](double v) {
-        return scaleBottom - (v - min_) / (max_ - min_) * (scaleBottom - scaleTop);
-    };
+    const double centerX = kMargin + kBulbDiameter / 2;
+    const QRectF bulb = at.bulb;
+    const double halfText = at.halfText;
+    const double scaleTop = at.scaleTop;
+    const double scaleBottom = at.scaleBottom;
+    auto yOf = [&](double v) { return at.yOf(v, min_, max_); };
 
     // Glass: a tube with a rounded cap, joined to the bulb.
     const QRectF tube(centerX - kTubeWidth / 2, scaleTop - kTubeWidth / 2 - 1, kTubeWidth,
@@ -162,8 +198,10 @@ void Thermometer::paintEvent(QPaintEvent*)
     painter.setBrush(shade);
     painter.drawPath(reservoir.united(column));
 
-    // Scale to the right of the tube.
+    // Scale to the right of the tube, unless only the column is repainted.
     const double tickLeft = centerX + kBulbDiameter / 2 + kTickGap;
+    if (event->rect().right() < tickLeft)
+        return;
     painter.setPen(QPen(text, 1.0));
     for (const double tick : minorTicks()) {
         const double y = std::round(yOf(tick)) + 0.5;

@@ -45,6 +45,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Where the parts are drawn at the current size.
+    struct Layout {
+        QRectF bulb;
+        double halfText = 0;
+        double scaleTop = 0;    // the scale's maximum
+        double scaleBottom = 0; // its minimum, just above the bulb
+        bool fits() const;      // room enough for a scale
+        double yOf(double value, double minimum, double maximum) const;
+    };
+    Layout layout() const;
+    // The pixels that change when the column moves from one value to another.
+    QRect columnArea(double from, double to) const;
+
     double majorStep() const;
     int labelWidth() const;
 

@@ -15,6 +15,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,6 +26,42 @@
 
 using namespace sorvane;
 using namespace sorvane::test;
+
+namespace
+{
+// The names of the widgets under a window that get a paint event, in order,
+// until stop().
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget* top, QStringList& painted) : painted_(painted)
+    {
+        widgets_ = top->findChildren<QWidget*>();
+        widgets_.append(top);
+        for (QWidget* widget : widgets_)
+            widget->installEventFilter(this);
+    }
+    void stop()
+    {
+        for (QWidget* widget : widgets_)
+            widget->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const QString name = watched->objectName();
+            painted_.append(name.isEmpty() ? watched->metaObject()->className() : name);
+        }
+        return false;
+    }
+
+private:
+    QStringList& painted_;
+    QList<QWidget*> widgets_;
+};
+} // namespace
 
 class TestGroupWindows : public QObject
 {
@@ -41,6 +78,8 @@ private slots:
     void typedArrayGain();
     void muteSendsTwice();
     void editorButtonsSetTypeAndStopTheMeters();
+    void levelRepliesRepaintOnlyWhatChanged_data();
+    void levelRepliesRepaintOnlyWhatChanged();
     void editorButtonsOpenTheirWindows_data();
     void editorButtonsOpenTheirWindows();
     void statusSetsTheArrayGain();
@@ -244,6 +283,65 @@ void TestGroupWindows::editorButtonsSetTypeAndStopTheMeters()
     QCOMPARE(window_->state().packet.Type, 0);
     QCOMPARE(requested, (QList<std::pair<EditorKind, int>>{{EditorKind::Limiter, 2},
                                                            {EditorKind::Crossover, 1}}));
+}
+
+void TestGroupWindows::levelRepliesRepaintOnlyWhatChanged_data()
+{
+    // The level display's readings: input, high, low, degrees, and the idle gauge.
+    QTest::addColumn<QList<int>>("first");
+    QTest::addColumn<QList<int>>("next");
+    QTest::addColumn<QStringList>("repainted");
+    QTest::addColumn<bool>("nothingElse");
+    QTest::newRow("the same reply again")
+        << QList<int>{3, 4, 5, 25, 100} << QList<int>{3, 4, 5, 25, 100} << QStringList{} << true;
+    QTest::newRow("one meter moves") << QList<int>{3, 4, 5, 25, 100} << QList<int>{3, 4, 6, 25, 100}
+                                     << QStringList{"LED4"} << true;
+    QTest::newRow("every meter moves")
+        << QList<int>{3, 4, 5, 25, 100} << QList<int>{8, 0, 4, 25, 100}
+        << QStringList{"LED2", "LED3", "LED4"} << true;
+    QTest::newRow("the temperature changes")
+        << QList<int>{3, 4, 5, 25, 100} << QList<int>{3, 4, 5, 26, 100}
+        << QStringList{"AD7814B", "ad7814A"} << false;
+    QTest::newRow("the idle gauge climbs after a command")
+        << QList<int>{3, 4, 5, 25, 40} << QList<int>{3, 4, 5, 25, 60} << QStringList{"Gauge1"}
+        << true;
+    QTest::newRow("cleared twice")
+        << QList<int>{0, 0, 0, 0, 100} << QList<int>{0, 0, 0, 0, 100} << QStringList{} << true;
+}
+
+// Each poll hands the group-10 window the latest reply, and each 50 ms tick
+// the idle counter: only the controls whose reading changed repaint, without
+// the window behind them.
+void TestGroupWindows::levelRepliesRepaintOnlyWhatChanged()
+{
+    QFETCH(QList<int>, first);
+    QFETCH(QList<int>, next);
+    QFETCH(QStringList, repainted);
+    QFETCH(bool, nothingElse);
+
+    GroupWindow* window = openGroup(10);
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    const LevelView view = window->levelView();
+    const auto show = [&view](const QList<int>& reading) {
+        view.setMeters(reading[0], reading[1], reading[2]);
+        view.setTemperature(reading[3], TemperatureText(reading[3]));
+        view.setIdleGauge(reading[4]);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    view.showDisplay(true);
+    show(first);
+
+    QWidget* subWindow = window->parentWidget();
+    QStringList painted;
+    PaintWatch watch(subWindow, painted);
+    show(next);
+    watch.stop();
+    for (const char* name : {"LED2", "LED3", "LED4", "AD7814B", "ad7814A", "Gauge1"})
+        QCOMPARE(painted.contains(QLatin1String(name)), repainted.contains(QLatin1String(name)));
+    if (nothingElse)
+        QCOMPARE(painted, repainted);
+    QCOMPARE(window->findChild<QLabel*>("ad7814A")->text(), TemperatureText(next[3]));
 }
 
 void TestGroupWindows::editorButtonsOpenTheirWindows_data()

@@ -2,6 +2,8 @@
 #include "widgets/Lamp.h"
 #include "widgets/Thermometer.h"
 
+#include <QPaintEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <climits>
@@ -24,6 +26,73 @@ void PaintAtOddSizes(QWidget& widget)
         QCOMPARE(picture.isNull(), size.isEmpty());
     }
 }
+// The area of every paint event a widget gets until stop(); grab() paints
+// too, so recording stops before a picture is taken.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+    void stop() { widget_->removeEventFilter(this); }
+
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+};
+
+// Runs the repaints that updates have asked for.
+void DeliverPaints()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// Whether every pixel that differs between the two pictures lies in the area.
+bool ChangesInside(const QImage& before, const QImage& after, const QRegion& area)
+{
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            if (before.pixel(x, y) != after.pixel(x, y) && !area.contains(QPoint(x, y)))
+                return false;
+        }
+    }
+    return true;
+}
+
+// What the window shows at the widget's place, as the screen has it: the
+// result of the repaints, not of a fresh full painting.
+QImage OnScreen(QWidget* widget)
+{
+    const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// A window holding one indicator, shown offscreen, so that repaints can be
+// watched both on the indicator and on the window behind it.
+struct Shown {
+    QWidget window;
+    explicit Shown(QWidget* indicator, QSize size)
+    {
+        indicator->setParent(&window);
+        indicator->setGeometry(QRect(QPoint(10, 10), size));
+        window.resize(size + QSize(20, 20));
+        window.show();
+    }
+};
 } // namespace
 
 class TestIndicators : public QObject
@@ -37,10 +106,14 @@ private slots:
     void meterZones_data();
     void meterZones();
     void meterSegmentsStackUpwards();
+    void meterRepaintsOnlyChangedSegments_data();
+    void meterRepaintsOnlyChangedSegments();
     void thermometerValue_data();
     void thermometerValue();
     void thermometerRange();
     void thermometerScale();
+    void thermometerRepaintsOnlyTheColumn_data();
+    void thermometerRepaintsOnlyTheColumn();
     void paintingOddValues();
 };
 
@@ -147,6 +220,56 @@ void TestIndicators::meterSegmentsStackUpwards()
         QVERIFY(meter.segmentRect(segment).height() > 0);
 }
 
+void TestIndicators::meterRepaintsOnlyChangedSegments_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QList<int>>("changed"); // segments that change
+    QTest::newRow("up one") << 3 << 4 << true << QList<int>{4};
+    QTest::newRow("down one") << 4 << 3 << true << QList<int>{4};
+    QTest::newRow("empty to full") << 0 << 8 << true << QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
+    QTest::newRow("down to zero") << 6 << 0 << true << QList<int>{1, 2, 3, 4, 5, 6};
+    QTest::newRow("up into the red") << 6 << 8 << true << QList<int>{7, 8};
+    QTest::newRow("the same value") << 5 << 5 << true << QList<int>{};
+    QTest::newRow("above the top while full") << 8 << 255 << true << QList<int>{};
+    QTest::newRow("below zero while empty") << 0 << -3 << true << QList<int>{};
+    QTest::newRow("disabled shows no level") << 2 << 6 << false << QList<int>{};
+}
+
+// A new level repaints the segments that light up or go dark and nothing
+// else: not the other segments, not the window behind the meter.
+void TestIndicators::meterRepaintsOnlyChangedSegments()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, enabled);
+    QFETCH(QList<int>, changed);
+
+    auto* meter = new BarMeter;
+    Shown shown(meter, meter->sizeHint());
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    meter->setEnabled(enabled);
+    meter->setValue(from);
+    DeliverPaints();
+    const QImage before = meter->grab().toImage();
+
+    PaintRecorder onMeter(meter);
+    PaintRecorder behind(&shown.window);
+    meter->setValue(to);
+    DeliverPaints();
+    onMeter.stop();
+    behind.stop();
+    QCOMPARE(OnScreen(meter), meter->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    QVERIFY(ChangesInside(before, meter->grab().toImage(), onMeter.painted));
+    QCOMPARE(behind.paints, 0);
+    QCOMPARE(onMeter.paints, changed.isEmpty() ? 0 : 1);
+    for (int segment = 1; segment <= meter->steps(); ++segment) {
+        const QPoint centre = meter->segmentRect(segment).center().toPoint();
+        QCOMPARE(onMeter.painted.contains(centre), changed.contains(segment));
+    }
+}
+
 void TestIndicators::thermometerValue_data()
 {
     QTest::addColumn<double>("value");
@@ -202,6 +325,52 @@ void TestIndicators::thermometerScale()
     thermometer.setRange(0, 140);
     QVERIFY(thermometer.sizeHint().width() >
             thermometer.fontMetrics().horizontalAdvance("140") + 20);
+}
+
+void TestIndicators::thermometerRepaintsOnlyTheColumn_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<bool>("repainted");
+    QTest::newRow("warms up") << 0.0 << 25.0 << true;
+    QTest::newRow("a degree more") << 25.0 << 26.0 << true;
+    QTest::newRow("cools to zero") << 56.0 << 0.0 << true;
+    QTest::newRow("the full range") << 0.0 << 140.0 << true;
+    QTest::newRow("the same reading") << 25.0 << 25.0 << false;
+    QTest::newRow("above the top while full") << 140.0 << 200.0 << false;
+    QTest::newRow("NaN") << 25.0 << kNaN << false;
+}
+
+// A new reading repaints the tube where the column moves, not the scale and
+// not the window behind.
+void TestIndicators::thermometerRepaintsOnlyTheColumn()
+{
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(bool, repainted);
+
+    auto* thermometer = new Thermometer;
+    Shown shown(thermometer, thermometer->sizeHint());
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    thermometer->setValue(from);
+    DeliverPaints();
+    const QImage before = thermometer->grab().toImage();
+
+    PaintRecorder onThermometer(thermometer);
+    PaintRecorder behind(&shown.window);
+    thermometer->setValue(to);
+    DeliverPaints();
+    onThermometer.stop();
+    behind.stop();
+    QCOMPARE(OnScreen(thermometer),
+             thermometer->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    QVERIFY(ChangesInside(before, thermometer->grab().toImage(), onThermometer.painted));
+    QCOMPARE(behind.paints, 0);
+    QCOMPARE(onThermometer.paints, repainted ? 1 : 0);
+    // The scale starts right of the bulb, which is as wide as a fifth of the
+    // preferred width at least.
+    const int scaleLeft = thermometer->width() / 2;
+    QVERIFY(onThermometer.painted.boundingRect().right() < scaleLeft);
 }
 
 void TestIndicators::paintingOddValues()
