@@ -5,6 +5,8 @@
 #include "link/PortSettings.h"
 #include "link/WaitPumping.h"
 
+#include <algorithm>
+
 namespace sorvane
 {
 
@@ -86,6 +88,11 @@ void GroupOperations::probe(int id, ScanKind kind)
 
 bool GroupOperations::Scan(ScanKind kind)
 {
+    return Scan(kind, GroupIdRange(group_));
+}
+
+bool GroupOperations::Scan(ScanKind kind, IdRange within)
+{
     auto& state = session_.state;
     auto& groups = state.groups;
     auto& slot = groups.slot(group_);
@@ -105,7 +112,9 @@ bool GroupOperations::Scan(ScanKind kind)
     if (opened) {
         const IdRange range = GroupIdRange(group_);
         const int span = range.high - range.low;
-        for (int id = range.low, j = 1; id <= range.high; ++id, ++j) {
+        const int first = std::max<int>(range.low, within.low);
+        const int last = std::min<int>(range.high, within.high);
+        for (int id = first, j = first - range.low + 1; id <= last; ++id, ++j) {
             const bool fine = kind == ScanKind::GoingOnline && span > 5;
             session_.progress(fine ? j * 100 / span : j * 3);
             probe(id, kind);

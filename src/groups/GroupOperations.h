@@ -33,6 +33,8 @@ public:
     // Probes every ID of the group's range; the IDs that answer become the
     // members. False when the port could not be opened.
     bool Scan(ScanKind kind);
+    // The same over the IDs of the group's range that lie within `within`.
+    bool Scan(ScanKind kind, IdRange within);
 
     // Groups 1..9: scan, connect, read and apply the first member's settings.
     void GoOnline();

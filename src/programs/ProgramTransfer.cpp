@@ -78,7 +78,10 @@ bool ProgramTransfer::readProgram(int program)
     WaitPumping(35);
 
     // Blocks 1..17 in order, block 18 last: its arrival marks the read done.
-    const auto nextBlock = [&replies] {
+    const auto& stopRequested = session_.hooks.stopRequested;
+    const auto nextBlock = [&replies, &stopRequested] {
+        if (stopRequested && stopRequested())
+            return 0;
         for (int b = 1; b < ProgramBlockCount; ++b) {
             if (!replies.entry(b).complete())
                 return b;

@@ -18,6 +18,9 @@ struct ShellHooks {
     std::function<void(const QString&)> showProgramName; // the toolbar's "Program:" label
     // Sets a group window's array gain slider without sending anything.
     std::function<void(int group, int position)> setArrayGainPosition;
+    // When this holds, a program read ends before its next block (the
+    // command-line tool's Ctrl-C); the read then counts as failed.
+    std::function<bool()> stopRequested;
 };
 
 struct Session {

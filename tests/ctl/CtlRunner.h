@@ -1,0 +1,61 @@
+#pragma once
+
+// Runs sorvane-ctl as its users do, and builds the program images the
+// simulated devices start with.
+
+#include "model/GroupParams.h"
+#include "programs/ProgramImage.h"
+#include "programs/SetupFiles.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace sorvane::ctltest
+{
+
+struct CtlRun {
+    int exitCode = -1;
+    bool finished = false;
+    QByteArray out;
+    QString err;
+    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
+};
+
+inline CtlRun RunCtl(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(SORVANE_CTL), arguments);
+    // Generous: a tool that hangs never finishes, a busy machine still does.
+    CtlRun run;
+    run.finished = process.waitForFinished(15 * 60 * 1000);
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// A program that differs from the defaults and from every other seed.
+inline ProgramImage DistinctImage(const QByteArray& name, int seed)
+{
+    GroupParams params = DefaultGroupParams();
+    params.delay[1] = static_cast<std::uint16_t>(100 + 37 * seed);
+    params.levels[2].level = -10 - seed;
+    params.peq[1][2] = {1000.0 + 10.0 * seed, -4.5, 7.0, 0};
+    ProgramImage image = PackProgramImage(params);
+    SetProgramName(image, name);
+    return image;
+}
+
+inline bool WriteImage(const QString& path, const ProgramImage& image)
+{
+    return WriteSetupFile(path, image, nullptr);
+}
+
+} // namespace sorvane::ctltest

@@ -1,0 +1,45 @@
+#pragma once
+
+// The link sorvane-ctl talks through: the program's own state, link and
+// session, addressed one device at a time as the single-device group.
+
+#include "link/DeviceLink.h"
+#include "session/Session.h"
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+namespace sorvane::ctl
+{
+
+class CtlBus
+{
+public:
+    CtlBus(const QString& devicePath, SerialLineFactory factory);
+    CtlBus(const CtlBus&) = delete;
+    CtlBus& operator=(const CtlBus&) = delete;
+
+    bool open(QString* reason);
+    Session& session() { return session_; }
+    AppState& state() { return state_; }
+
+    // Every command after this goes to the one device.
+    void addressDevice(int id);
+    // The device's current program number from its status, asked up to three
+    // times; nothing when it never answered.
+    std::optional<int> currentProgram(int id);
+
+    // Set from the signal handler; reads end before their next block.
+    static void requestStop() { stop_.store(true); }
+    static bool stopRequested() { return stop_.load(); }
+    static void clearStop() { stop_.store(false); }
+
+private:
+    AppState state_;
+    DeviceLink link_;
+    Session session_;
+    static inline std::atomic<bool> stop_{false};
+};
+
+} // namespace sorvane::ctl

@@ -1,0 +1,231 @@
+#include "CtlOptions.h"
+
+#include "link/PortSettings.h"
+#include "programs/ProgramImage.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace sorvane::ctl
+{
+
+namespace
+{
+constexpr int LastDeviceId = 255;
+constexpr int LastSlot = 16;
+
+std::optional<int> ParseNumber(const QString& text, int low, int high)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    if (!ok || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+// Names the dialog would take: at most 10 plain printable ASCII characters.
+bool IsProgramName(const QString& name)
+{
+    if (name.size() > ProgramNameLength)
+        return false;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+struct CommandRules {
+    const char* word;
+    Command command;
+    QStringList allowed; // options with a value, besides --port and --json
+    int lowestSlot;
+};
+
+const QList<CommandRules>& Rules()
+{
+    static const QList<CommandRules> rules{
+        {"scan", Command::Scan, {"--range"}, 0},
+        {"read", Command::Read, {"--id", "--slot"}, 0},
+        {"write", Command::Write, {"--id", "--slot", "--name"}, 1},
+        {"backup", Command::Backup, {"--ids", "--range"}, 0},
+        {"restore", Command::Restore, {"--ids"}, 0},
+    };
+    return rules;
+}
+
+QString Check(Options& o, const QMap<QString, QString>& values, const CommandRules& rules)
+{
+    if (values.contains("--range")) {
+        o.range = ParseIdRange(values["--range"]);
+        if (!o.range)
+            return QStringLiteral("--range wants A-B with 1 <= A <= B <= 255");
+    }
+    if (values.contains("--ids")) {
+        const auto ids = ParseIdList(values["--ids"]);
+        if (!ids)
+            return QStringLiteral("--ids wants device IDs 1..255 such as 3,7,12-15");
+        o.ids = *ids;
+    }
+    if (o.range && values.contains("--ids"))
+        return QStringLiteral("give --ids or --range, not both");
+    if (rules.allowed.contains("--id")) {
+        const auto id = ParseNumber(values.value("--id"), 1, LastDeviceId);
+        if (!id)
+            return QStringLiteral("--id wants a device ID 1..255");
+        o.id = *id;
+        const auto slot = ParseNumber(values.value("--slot"), rules.lowestSlot, LastSlot);
+        if (!slot)
+            return QStringLiteral("--slot wants %1..16").arg(rules.lowestSlot);
+        o.slot = *slot;
+    }
+    if (values.contains("--name")) {
+        if (!IsProgramName(values["--name"]))
+            return QStringLiteral("--name wants at most 10 printable ASCII characters");
+        o.name = values["--name"];
+    }
+    const bool wantsOperand = o.command != Command::Scan;
+    if (wantsOperand && o.path.isEmpty())
+        return QStringLiteral("%1 wants a file or folder").arg(QLatin1String(rules.word));
+    if (!wantsOperand && !o.path.isEmpty())
+        return QStringLiteral("scan takes no file");
+    return {};
+}
+} // namespace
+
+std::optional<QList<int>> ParseIdList(const QString& text)
+{
+    QList<int> ids;
+    const QStringList parts = text.split(QLatin1Char(','));
+    for (const QString& part : parts) {
+        const QStringList ends = part.split(QLatin1Char('-'));
+        if (ends.size() > 2)
+            return std::nullopt;
+        const auto low = ParseNumber(ends.front(), 1, LastDeviceId);
+        const auto high = ParseNumber(ends.back(), 1, LastDeviceId);
+        if (!low || !high || *low > *high)
+            return std::nullopt;
+        for (int id = *low; id <= *high; ++id) {
+            if (!ids.contains(id))
+                ids.append(id);
+        }
+    }
+    return ids;
+}
+
+std::optional<IdRange> ParseIdRange(const QString& text)
+{
+    const QStringList ends = text.split(QLatin1Char('-'));
+    if (ends.size() != 2)
+        return std::nullopt;
+    const auto low = ParseNumber(ends[0], 1, LastDeviceId);
+    const auto high = ParseNumber(ends[1], 1, LastDeviceId);
+    if (!low || !high || *low > *high)
+        return std::nullopt;
+    return IdRange{static_cast<std::uint8_t>(*low), static_cast<std::uint8_t>(*high)};
+}
+
+ParsedOptions ParseOptions(const QStringList& arguments)
+{
+    ParsedOptions parsed;
+    if (arguments.contains("--help") || arguments.contains("-h")) {
+        parsed.help = true;
+        return parsed;
+    }
+    if (arguments.isEmpty()) {
+        parsed.error = QStringLiteral("no command given");
+        return parsed;
+    }
+    const CommandRules* rules = nullptr;
+    for (const auto& candidate : Rules()) {
+        if (arguments.front() == QLatin1String(candidate.word))
+            rules = &candidate;
+    }
+    if (!rules) {
+        parsed.error = QStringLiteral("unknown command \"%1\"").arg(arguments.front());
+        return parsed;
+    }
+
+    Options o;
+    o.command = rules->command;
+    QMap<QString, QString> values;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        QString word = arguments[i];
+        if (word == QLatin1String("--json")) {
+            o.json = true;
+            continue;
+        }
+        if (!word.startsWith(QLatin1String("--"))) {
+            if (!o.path.isEmpty()) {
+                parsed.error = QStringLiteral("unexpected operand \"%1\"").arg(word);
+                return parsed;
+            }
+            o.path = word;
+            continue;
+        }
+        QString value;
+        const qsizetype equals = word.indexOf(QLatin1Char('='));
+        if (equals > 0) {
+            value = word.mid(equals + 1);
+            word = word.left(equals);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            parsed.error = QStringLiteral("%1 wants a value").arg(word);
+            return parsed;
+        }
+        if (word != QLatin1String("--port") && !rules->allowed.contains(word)) {
+            parsed.error = QStringLiteral("%1 takes no option %2").arg(rules->word, word);
+            return parsed;
+        }
+        if (values.contains(word)) {
+            parsed.error = QStringLiteral("%1 given twice").arg(word);
+            return parsed;
+        }
+        values.insert(word, value);
+    }
+    o.port = values.value("--port");
+    if (values.contains("--port") && o.port.isEmpty()) {
+        parsed.error = QStringLiteral("--port wants COMn or a device path");
+        return parsed;
+    }
+    parsed.error = Check(o, values, *rules);
+    if (parsed.error.isEmpty())
+        parsed.options = o;
+    return parsed;
+}
+
+QString UsageText()
+{
+    return QStringLiteral(
+        "usage: sorvane-ctl scan [--port COMn|PATH] [--range A-B] [--json]\n"
+        "       sorvane-ctl read --id N --slot S [--port P] [--json] OUT.Pr2\n"
+        "       sorvane-ctl write --id N --slot S [--name NAME] [--port P] [--json] FILE.Pr2\n"
+        "       sorvane-ctl backup [--ids LIST|--range A-B] [--port P] [--json] DIR\n"
+        "       sorvane-ctl restore [--ids LIST] [--port P] [--json] DIR\n"
+        "slot 0 is the working settings (read and backup); LIST is like 3,7,12-15.\n"
+        "exit status: 0 done and verified, 1 something failed, 2 usage,\n"
+        "3 the port could not be opened, 130 stopped by Ctrl-C\n");
+}
+
+QString ResolvePort(const QString& port, QSettings& settings, QString* reason)
+{
+    static const QRegularExpression comPattern(QStringLiteral("^COM(\\d{1,3})$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    int number = 0;
+    if (port.isEmpty()) {
+        number = LoadPortNumber(settings);
+    } else {
+        const auto match = comPattern.match(port);
+        // The serial port takes a bare name as one under /dev.
+        if (!match.hasMatch())
+            return QFileInfo(port).absoluteFilePath();
+        number = match.captured(1).toInt();
+    }
+    const QString path = number >= 1 ? PortCatalog(settings).devicePath(number) : QString();
+    if (path.isEmpty() && reason)
+        *reason = QStringLiteral("%1 names no serial port on this system").arg(PortName(number));
+    return path;
+}
+
+} // namespace sorvane::ctl

@@ -1,0 +1,60 @@
+#pragma once
+
+// The command line of sorvane-ctl: the command, its options and its operands,
+// checked before anything touches the port. Exit statuses live here too, so
+// the commands and the tests agree on them.
+
+#include "groups/GroupTable.h"
+
+#include <QList>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace sorvane::ctl
+{
+
+enum ExitStatus {
+    ExitOk = 0,         // everything asked was done and verified
+    ExitFailed = 1,     // something asked was not done or not verified
+    ExitUsage = 2,      // the command line is wrong; nothing was sent
+    ExitPortFailed = 3, // the serial port could not be opened
+    ExitStopped = 130,  // Ctrl-C or SIGTERM ended the work early
+};
+
+enum class Command { Scan, Read, Write, Backup, Restore };
+
+struct Options {
+    Command command = Command::Scan;
+    QString port;                 // --port as given; empty: the program's own setting
+    std::optional<IdRange> range; // --range
+    QList<int> ids;               // --ids, in the order given, no repeats
+    int id = 0;                   // --id
+    int slot = -1;                // --slot
+    std::optional<QString> name;  // --name
+    QString path;                 // the file or folder operand
+    bool json = false;
+};
+
+struct ParsedOptions {
+    std::optional<Options> options;
+    QString error; // one line when options is empty and help is not asked
+    bool help = false;
+};
+
+// The arguments after the program name.
+ParsedOptions ParseOptions(const QStringList& arguments);
+QString UsageText();
+
+// "3,7,12-15" as IDs 1..255 in order without repeats; nothing for bad input.
+std::optional<QList<int>> ParseIdList(const QString& text);
+// "A-B" with 1 <= A <= B <= 255.
+std::optional<IdRange> ParseIdRange(const QString& text);
+
+// The device path --port names: "COMn" through the program's port mapping,
+// anything else taken as a path (made absolute); no --port: the program's own port setting.
+// Empty with a reason when the number names no port here.
+QString ResolvePort(const QString& port, QSettings& settings, QString* reason);
+
+} // namespace sorvane::ctl
