@@ -27,6 +27,9 @@ void EditorWindow::prepare(int group, int channel, const char* caption)
     group_ = group;
     channel_ = channel;
     caption_ = caption;
+    // Frames handed to the link before the mute still go out: the link drops
+    // whatever starts while it is muted, and an edit just closed is in them.
+    session_.waitForFrames(1);
     {
         const TransmitMute mute(session_.state.link);
         load();

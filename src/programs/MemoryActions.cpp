@@ -192,7 +192,7 @@ void MemoryActions::fileDown(int slot)
     }
     const std::optional<QString> name = view_.askName ? view_.askName(preset) : std::nullopt;
     if (name && read.status == SetupFileRead::Status::Ok)
-        writeNamedImage(slot, *name);
+        writeNamedImage(slot, *name, tr("File Down"));
     session_.wait(SettleBeforeHeaderMs);
     showRow(slot, memory_->queryHeader(slot));
     session_.progress(0);
@@ -208,7 +208,7 @@ void MemoryActions::setupDown(int slot)
     if (name) {
         auto& state = session_.state;
         state.writeImage = PackProgramImage(state.params.group(group_));
-        writeNamedImage(slot, *name);
+        writeNamedImage(slot, *name, tr("Setup Down"));
     }
     session_.wait(SettleBeforeHeaderMs);
     showRow(slot, memory_->queryHeader(slot));
@@ -316,7 +316,7 @@ void MemoryActions::clearReplyTable()
     session_.state.replies.clearEntries(1, ReplySlotCount - 1);
 }
 
-void MemoryActions::writeNamedImage(int slot, const QString& name)
+void MemoryActions::writeNamedImage(int slot, const QString& name, const QString& caption)
 {
     auto& image = session_.state.writeImage;
     const QByteArray stored = ProgramNameBytes(name);
@@ -325,7 +325,15 @@ void MemoryActions::writeNamedImage(int slot, const QString& name)
     Call(view_.setCell, slot, NameColumn, QString::fromLatin1(stored));
     SetProgramName(image, stored);
     image[ImageLayout::InUse] = ProgramInUse;
-    memory_->forEachMember([&](int) { memory_->writeProgram(slot, image); });
+    memory_->forEachMember([&](int member) {
+        // A write that ends unacknowledged leaves part of a program in the
+        // slot, which the row and Refresh list like any other: say so.
+        if (!memory_->writeProgram(slot, image))
+            prompts_.tell(view_.dialogParent, QMessageBox::Warning, caption,
+                          tr("Program %1 could not be written to device %2.")
+                              .arg(slot)
+                              .arg(memory_->deviceOf(member)));
+    });
 }
 
 void MemoryActions::saveProgram(int slot, const QString& chosen, const QString& completed)

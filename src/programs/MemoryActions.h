@@ -88,8 +88,9 @@ private:
     void markRowAsked(int slot);
     void clearReplyTable();
     // The name from the dialog, stored with the in-use flag into the write
-    // image and written into the slot of every member.
-    void writeNamedImage(int slot, const QString& name);
+    // image and written into the slot of every member; a member whose write
+    // fails is named in a message under the caption.
+    void writeNamedImage(int slot, const QString& name, const QString& caption);
     // One file per member (groups 1 to 9) or the one file, each from its
     // own read of the slot.
     void saveProgram(int slot, const QString& chosen, const QString& completed);

@@ -13,6 +13,7 @@
 #include "groups/NewGroupDialog.h"
 #include "link/TransmitMute.h"
 #include "link/WaitPumping.h"
+#include "monitor/BusMonitorWindow.h"
 #include "programs/MemoryWindow.h"
 #include "session/Session.h"
 #include "shell/AboutDialog.h"
@@ -62,6 +63,7 @@ struct MainWindow::Actions {
     QAction* comSetup = nullptr;
     QAction* search = nullptr;
     QAction* setupId = nullptr;
+    QAction* busMonitor = nullptr;
     QAction* cascade = nullptr;
     QAction* tileHorizontal = nullptr;
     QAction* tileVertical = nullptr;
@@ -118,6 +120,7 @@ MainWindow::MainWindow(MainWindowServices services)
     };
     setupIdDialog_ = new SetupIdDialog(*session_, *prompts_, this);
     memoryWindow_ = new MemoryWindow(*session_, *prompts_, this);
+    busMonitor_ = new BusMonitorWindow(state_.link.tap, *prompts_, this);
     connectHooks();
 
     connect(link_.get(), &DeviceLink::statusTextChanged, statusLabel_, &QLabel::setText);
@@ -133,9 +136,11 @@ MainWindow::MainWindow(MainWindowServices services)
 
 MainWindow::~MainWindow()
 {
-    // The group windows go first, while the state and the link they use exist.
-    for (QMdiSubWindow* window : area_->subWindowList())
+    // The group windows go first, while the state and the link they use exist;
+    // a window closed but not yet deleted too, which the list no longer holds.
+    for (QMdiSubWindow* window : area_->findChildren<QMdiSubWindow*>())
         delete window;
+    delete busMonitor_; // it turns the link's tap off
 }
 
 std::optional<int> MainWindow::activeGroupTag() const
@@ -179,6 +184,7 @@ void MainWindow::createActions()
     a.comSetup = make("ComSetup", [this] { openComSetup(); });
     a.search = make("Search", [this] { openSearch(); });
     a.setupId = make("SetupID", [this] { openSetupId(); });
+    a.busMonitor = make("BusMonitor", [this] { openBusMonitor(); });
     a.cascade = make("Cascade", [this] { area_->cascadeSubWindows(); });
     a.cascade->setIcon(ToolIcon(ToolIconKind::Cascade));
     a.tileHorizontal = make("TileHorizontal", [this] { tile(Qt::Horizontal); });
@@ -207,6 +213,8 @@ void MainWindow::createMenus()
 
     a.tools = menuBar()->addMenu(QString());
     a.tools->addActions({a.comSetup, a.search, a.setupId});
+    a.tools->addSeparator();
+    a.tools->addAction(a.busMonitor);
 
     a.window = menuBar()->addMenu(QString());
     a.window->addActions({a.cascade, a.tileHorizontal, a.tileVertical, a.minimize});
@@ -284,6 +292,7 @@ void MainWindow::retranslate()
     a.comSetup->setText(tr("COM Setup..."));
     a.search->setText(tr("Search... "));
     a.setupId->setText(QStringLiteral("Setup  ID"));
+    a.busMonitor->setText(tr("Bus Monitor..."));
     a.window->setTitle(tr("Window"));
     a.cascade->setText(tr("cascade"));
     a.tileHorizontal->setText(tr("Horizontal"));
@@ -347,6 +356,13 @@ void MainWindow::openComSetup()
 {
     language_->Relabel();
     comSetupDialog_->exec();
+}
+
+void MainWindow::openBusMonitor()
+{
+    busMonitor_->show();
+    busMonitor_->raise();
+    busMonitor_->activateWindow();
 }
 
 void MainWindow::openAbout()
