@@ -5,10 +5,10 @@
 #include "shell/MainWindow.h"
 #include "shell/Settings.h"
 #include "shell/UserPrompts.h"
-#include "widgets/ToolIcons.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QTextStream>
 #include <QTranslator>
 #include <cstring>
@@ -101,7 +101,10 @@ int main(int argc, char** argv)
     NameApplication();
     QGuiApplication::setDesktopFileName(QStringLiteral("org.sorvane.Sorvane"));
     QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication::setWindowIcon(sorvane::ToolIcon(sorvane::ToolIconKind::NewGroup));
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128})
+        icon.addFile(QStringLiteral(":/icons/sorvane-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
 
     sorvane::MainWindowServices services;
     services.settings = sorvane::OpenSettings();
