@@ -33,7 +33,10 @@ PLAIN_BUILD="$ROOT/build-test-plain"
 configure() {
     local dir=$1
     shift
-    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON "$@" >/dev/null
+    # Line tables are all the debug information a sanitizer report or a
+    # backtrace needs, and they build a good deal faster than full -g.
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DSORVANE_WERROR=ON "$@" >/dev/null
 }
 
 # build DIR [extra cmake arguments...]: everything, tests included
