@@ -107,16 +107,17 @@ struct JourneyOnBus {
         }
     }
 
-    // Starts the simulator with device 5 (and further arguments) behind a
-    // symlink that COM5 names, then the main window.
-    bool start(const QStringList& extraArguments = {})
+    // Starts the simulator with devices `ids` (device 5 unless told) and
+    // further arguments behind a symlink that COM5 names, then the main window.
+    bool start(const QStringList& extraArguments = {},
+               const QString& ids = QString::number(JourneyDevice))
     {
         const QString logPath = dir.filePath("bus.log");
         const QString linkPath = dir.filePath("bus");
         // A link thread starved by a loaded machine can pause inside a frame
         // far longer than a device would wait; such a frame is still whole.
         const QStringList arguments =
-            QStringList{"--ids",           QString::number(JourneyDevice),
+            QStringList{"--ids",           ids,
                         "--log",           logPath,
                         "--link",          linkPath,
                         "--frame-timeout", QString::number(StalledFrameMs)} +
