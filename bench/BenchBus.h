@@ -3,8 +3,8 @@
 // The simulated bus for benchmarks: started paced at wire speed on a
 // symlinked pseudo-terminal, stopped with the object.
 
-#include "link/DeviceLink.h"
 #include "link/QtSerialLine.h"
+#include "session/DeviceLink.h"
 
 #include <QProcess>
 #include <QStringList>

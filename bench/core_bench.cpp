@@ -3,7 +3,7 @@
 
 #include "curves/PeqCurve.h"
 #include "curves/XoverCurve.h"
-#include "programs/ProgramImage.h"
+#include "model/ProgramImage.h"
 
 #include <chrono>
 #include <cstdio>

@@ -10,8 +10,8 @@
 #include "link/WaitPumping.h"
 #include "session/Session.h"
 #include "shell/HelpCommands.h"
-#include "shell/UserPrompts.h"
 #include "widgets/ResponsePlot.h"
+#include "widgets/UserPrompts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

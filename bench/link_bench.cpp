@@ -3,8 +3,8 @@
 // idle with the port open.
 
 #include "BenchBus.h"
-#include "link/DeviceLink.h"
 #include "link/WaitPumping.h"
+#include "session/DeviceLink.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,9 +3,9 @@
 // record costs the link thread either way.
 
 #include "BenchBus.h"
-#include "link/DeviceLink.h"
 #include "link/WaitPumping.h"
 #include "monitor/BusMonitorModel.h"
+#include "session/DeviceLink.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

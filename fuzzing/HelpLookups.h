@@ -5,9 +5,9 @@
 // a topic found is an object path in it.
 
 #include "FuzzCheck.h"
-#include "shell/help/ChmArchive.h"
-#include "shell/help/ChmText.h"
-#include "shell/help/ChmTopicPath.h"
+#include "help/ChmArchive.h"
+#include "help/ChmText.h"
+#include "help/ChmTopicPath.h"
 
 #include <array>
 

@@ -3,9 +3,9 @@
 // archive as an absolute object path.
 
 #include "FuzzCheck.h"
-#include "shell/help/ChmSitemap.h"
-#include "shell/help/ChmText.h"
-#include "shell/help/ChmTopicPath.h"
+#include "help/ChmSitemap.h"
+#include "help/ChmText.h"
+#include "help/ChmTopicPath.h"
 
 using namespace sorvane;
 

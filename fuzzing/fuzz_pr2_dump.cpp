@@ -5,7 +5,7 @@
 #include "FuzzCheck.h"
 #include "SetupFileCommands.h"
 #include "SetupFileReport.h"
-#include "programs/ProgramImage.h"
+#include "model/ProgramImage.h"
 
 #include <QJsonDocument>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // (a setup opened and saved twice is the same file as saved once).
 
 #include "FuzzCheck.h"
-#include "programs/ProgramImage.h"
+#include "model/ProgramImage.h"
 
 #include <QByteArray>
 

@@ -4,7 +4,7 @@
 #include "shell/HelpCommands.h"
 #include "shell/MainWindow.h"
 #include "shell/Settings.h"
-#include "shell/UserPrompts.h"
+#include "widgets/UserPrompts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

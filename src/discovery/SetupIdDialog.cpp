@@ -1,7 +1,7 @@
 #include "discovery/SetupIdDialog.h"
 
 #include "discovery/ConnectSequences.h"
-#include "shell/UserPrompts.h"
+#include "widgets/UserPrompts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -22,7 +22,7 @@ constexpr char WidestText[] = "2429.58MM";
 const char* const BoxNames[3] = {"EDIT1", "edit2", "edit3"};
 } // namespace
 
-DelayWindow::DelayWindow(Session& session, HelpCommands& help, QWidget* parent)
+DelayWindow::DelayWindow(Session& session, TopicHelp& help, QWidget* parent)
     : EditorWindow(session, help, HelpTopic::Delay, parent), editor_(session)
 {
     setObjectName(QStringLiteral("TForm9"));

@@ -22,7 +22,7 @@ class DelayWindow : public EditorWindow
 {
     Q_OBJECT
 public:
-    DelayWindow(Session& session, HelpCommands& help, QWidget* parent = nullptr);
+    DelayWindow(Session& session, TopicHelp& help, QWidget* parent = nullptr);
 
     DelayEditor& editor() { return editor_; }
 

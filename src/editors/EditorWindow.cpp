@@ -12,7 +12,7 @@
 namespace sorvane
 {
 
-EditorWindow::EditorWindow(Session& session, HelpCommands& help, HelpTopic topic, QWidget* parent)
+EditorWindow::EditorWindow(Session& session, TopicHelp& help, HelpTopic topic, QWidget* parent)
     : QDialog(parent), session_(session), help_(help), topic_(topic), sendTimer_(this)
 {
     setModal(true);

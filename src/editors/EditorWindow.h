@@ -9,7 +9,7 @@
 // their editor's operations.
 
 #include "editors/PacedEditor.h"
-#include "shell/HelpCommands.h"
+#include "help/TopicHelp.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -26,7 +26,7 @@ class EditorWindow : public QDialog
 {
     Q_OBJECT
 public:
-    EditorWindow(Session& session, HelpCommands& help, HelpTopic topic, QWidget* parent = nullptr);
+    EditorWindow(Session& session, TopicHelp& help, HelpTopic topic, QWidget* parent = nullptr);
 
     // Loads the window for the channel of the group and names it with the
     // caption's source text (EditorCaptionSource); does not show it.
@@ -68,7 +68,7 @@ protected:
 private:
     void relabel();
 
-    HelpCommands& help_;
+    TopicHelp& help_;
     HelpTopic topic_;
     QTimer sendTimer_;
     PacedEditor* editor_ = nullptr;

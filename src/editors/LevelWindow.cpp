@@ -20,7 +20,7 @@ constexpr int SliderHeight = 220;
 constexpr int TenthsPerDecibel = 10;
 } // namespace
 
-LevelWindow::LevelWindow(Session& session, HelpCommands& help, QWidget* parent)
+LevelWindow::LevelWindow(Session& session, TopicHelp& help, QWidget* parent)
     : EditorWindow(session, help, HelpTopic::Gain, parent), editor_(session)
 {
     setObjectName(QStringLiteral("LevelWindow"));

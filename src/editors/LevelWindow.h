@@ -24,7 +24,7 @@ class LevelWindow : public EditorWindow
 {
     Q_OBJECT
 public:
-    LevelWindow(Session& session, HelpCommands& help, QWidget* parent = nullptr);
+    LevelWindow(Session& session, TopicHelp& help, QWidget* parent = nullptr);
 
     LevelEditor& editor() { return editor_; }
 

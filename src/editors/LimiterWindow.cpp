@@ -36,7 +36,7 @@ const RowSetUp RowSetUps[LimiterEditor::ControlCount] = {
 };
 } // namespace
 
-LimiterWindow::LimiterWindow(Session& session, HelpCommands& help, QWidget* parent)
+LimiterWindow::LimiterWindow(Session& session, TopicHelp& help, QWidget* parent)
     : EditorWindow(session, help, HelpTopic::Limit, parent), editor_(session)
 {
     setObjectName(QStringLiteral("TForm11"));

@@ -24,7 +24,7 @@ class LimiterWindow : public EditorWindow
 {
     Q_OBJECT
 public:
-    LimiterWindow(Session& session, HelpCommands& help, QWidget* parent = nullptr);
+    LimiterWindow(Session& session, TopicHelp& help, QWidget* parent = nullptr);
 
     LimiterEditor& editor() { return editor_; }
 

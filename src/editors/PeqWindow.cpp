@@ -65,7 +65,7 @@ EntryBox* MakeFrequencyBox(QWidget* parent, const QString& name)
 }
 } // namespace
 
-PeqWindow::PeqWindow(Session& session, HelpCommands& help, QWidget* parent)
+PeqWindow::PeqWindow(Session& session, TopicHelp& help, QWidget* parent)
     : EditorWindow(session, help, HelpTopic::Peq, parent), editor_(session)
 {
     setObjectName(QStringLiteral("TForm13"));

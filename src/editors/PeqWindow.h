@@ -25,7 +25,7 @@ class PeqWindow : public EditorWindow
 {
     Q_OBJECT
 public:
-    PeqWindow(Session& session, HelpCommands& help, QWidget* parent = nullptr);
+    PeqWindow(Session& session, TopicHelp& help, QWidget* parent = nullptr);
 
     PeqEditor& editor() { return editor_; }
     // Where each band's marker sits on the plot, in plot pixels.

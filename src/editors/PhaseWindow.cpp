@@ -16,7 +16,7 @@ constexpr int MinimumWidth = 220;
 
 // The phase window has no Help button; the gain topic, which covers it, is
 // its topic all the same.
-PhaseWindow::PhaseWindow(Session& session, HelpCommands& help, QWidget* parent)
+PhaseWindow::PhaseWindow(Session& session, TopicHelp& help, QWidget* parent)
     : EditorWindow(session, help, HelpTopic::Gain, parent), editor_(session)
 {
     setObjectName(QStringLiteral("PhaseWindow"));

@@ -15,7 +15,7 @@ class PhaseWindow : public EditorWindow
 {
     Q_OBJECT
 public:
-    PhaseWindow(Session& session, HelpCommands& help, QWidget* parent = nullptr);
+    PhaseWindow(Session& session, TopicHelp& help, QWidget* parent = nullptr);
 
     PhaseEditor& editor() { return editor_; }
 

@@ -29,7 +29,7 @@ constexpr char WidestSlopeName[] = "24dB Link-Riley";
 constexpr char WidestFrequency[] = "16.6KHz";
 } // namespace
 
-XoverWindow::XoverWindow(Session& session, HelpCommands& help, QWidget* parent)
+XoverWindow::XoverWindow(Session& session, TopicHelp& help, QWidget* parent)
     : EditorWindow(session, help, HelpTopic::Xover, parent), editor_(session), curveTimer_(this)
 {
     setObjectName(QStringLiteral("TForm7"));

@@ -27,7 +27,7 @@ class XoverWindow : public EditorWindow
 {
     Q_OBJECT
 public:
-    XoverWindow(Session& session, HelpCommands& help, QWidget* parent = nullptr);
+    XoverWindow(Session& session, TopicHelp& help, QWidget* parent = nullptr);
 
     XoverEditor& editor() { return editor_; }
 

@@ -1,9 +1,9 @@
 #include "groups/GroupOperations.h"
 
 #include "discovery/ConnectSequences.h"
-#include "groups/Addressing.h"
 #include "link/PortSettings.h"
 #include "link/WaitPumping.h"
+#include "session/Addressing.h"
 
 #include <algorithm>
 

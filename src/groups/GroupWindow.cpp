@@ -5,13 +5,13 @@
 #include "link/TransmitMute.h"
 #include "link/WaitPumping.h"
 #include "model/ValueCodes.h"
-#include "shell/UserPrompts.h"
 #include "widgets/BarMeter.h"
 #include "widgets/Lamp.h"
 #include "widgets/NumericBox.h"
 #include "widgets/RockerSwitch.h"
 #include "widgets/SwitchButton.h"
 #include "widgets/Thermometer.h"
+#include "widgets/UserPrompts.h"
 
 #include <QEvent>
 #include <QGridLayout>

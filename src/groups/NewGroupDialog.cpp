@@ -1,7 +1,7 @@
 #include "groups/NewGroupDialog.h"
 
-#include "groups/GroupTable.h"
-#include "shell/HelpCommands.h"
+#include "help/TopicHelp.h"
+#include "model/GroupTable.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -37,7 +37,7 @@ int FirstFreeGroup(const std::array<bool, 10>& exists)
     return 0;
 }
 
-NewGroupDialog::NewGroupDialog(HelpCommands& help, QWidget* parent)
+NewGroupDialog::NewGroupDialog(TopicHelp& help, QWidget* parent)
     : QDialog(parent), help_(help), nameLabel_(new QLabel(this)), name_(new QLineEdit(this)),
       create_(new QPushButton(this)), cancel_(new QPushButton(this)),
       helpButton_(new QPushButton(this))

@@ -11,7 +11,7 @@ class QRadioButton;
 namespace sorvane
 {
 
-class HelpCommands;
+class TopicHelp;
 
 // "Group 1,ID:1~32" ... "Group10,one and one", in the current language.
 QString GroupRadioText(int group);
@@ -24,7 +24,7 @@ class NewGroupDialog : public QDialog
 {
     Q_OBJECT
 public:
-    NewGroupDialog(HelpCommands& help, QWidget* parent = nullptr);
+    NewGroupDialog(TopicHelp& help, QWidget* parent = nullptr);
 
     // Hides the groups that exist and selects the lowest free one.
     void prepare(const std::array<bool, 10>& exists);
@@ -39,7 +39,7 @@ protected:
 private:
     void retranslate();
 
-    HelpCommands& help_;
+    TopicHelp& help_;
     std::array<QRadioButton*, 10> radios_{};
     QLabel* nameLabel_;
     QLineEdit* name_;

@@ -1,7 +1,7 @@
 #include "monitor/BusMonitorWindow.h"
 
 #include "link/CommandNames.h"
-#include "shell/UserPrompts.h"
+#include "widgets/UserPrompts.h"
 
 #include <QComboBox>
 #include <QEvent>

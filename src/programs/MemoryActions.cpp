@@ -2,9 +2,9 @@
 
 #include "link/TransmitMute.h"
 #include "link/WaitPumping.h"
+#include "programs/SetupFilePrompts.h"
 #include "programs/SetupFiles.h"
-#include "shell/FileCommands.h"
-#include "shell/UserPrompts.h"
+#include "widgets/UserPrompts.h"
 
 #include <cmath>
 #include <utility>

@@ -7,7 +7,7 @@
 // follows in list-address mode) and fan work out over all members in order.
 // Every wait keeps events running, so replies are taken in while it waits.
 
-#include "programs/ProgramImage.h"
+#include "model/ProgramImage.h"
 #include "session/Session.h"
 
 #include <QString>

@@ -4,7 +4,7 @@
 // Every request waits its fixed time with events running, so the reply table
 // fills while it waits.
 
-#include "programs/ProgramImage.h"
+#include "model/ProgramImage.h"
 #include "session/Session.h"
 
 #include <array>

@@ -5,7 +5,7 @@
 // writing goes through a temporary file that replaces the old one only once
 // the new one is complete.
 
-#include "programs/ProgramImage.h"
+#include "model/ProgramImage.h"
 
 #include <QString>
 

@@ -5,12 +5,12 @@
 // the language. The main window owns one; the other windows and the link
 // operations read and write it. Tests build it without any window.
 
-#include "groups/GroupTable.h"
 #include "link/CommandPacket.h"
 #include "link/LinkShared.h"
 #include "link/ReplyParser.h"
+#include "model/GroupTable.h"
 #include "model/ParameterStore.h"
-#include "programs/ProgramImage.h"
+#include "model/ProgramImage.h"
 
 #include <QString>
 

@@ -4,8 +4,8 @@
 // and the few things they show in windows they do not own. Windows fill in the
 // hooks; tests leave them empty or record what they receive.
 
-#include "link/DeviceLink.h"
 #include "session/AppState.h"
+#include "session/DeviceLink.h"
 
 #include <functional>
 

@@ -1,32 +1,18 @@
 #include "shell/FileCommands.h"
 
-#include "groups/GroupTable.h"
 #include "link/TransmitMute.h"
 #include "link/WaitPumping.h"
+#include "model/GroupTable.h"
+#include "programs/SetupFilePrompts.h"
 #include "programs/SetupFiles.h"
 #include "session/Session.h"
-#include "shell/UserPrompts.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include "widgets/UserPrompts.h"
 
 namespace sorvane
 {
 
 namespace
 {
-QString Shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-QString WithReason(QString text, const QString& reason)
-{
-    if (!reason.isEmpty())
-        text += QStringLiteral("\n\n") + reason;
-    return text;
-}
-
 // The serial port is closed while a chooser is shown if the link is
 // connected, and reopened when the guard ends.
 class PortClosedWhileChoosing
@@ -55,34 +41,6 @@ private:
     bool wasConnected_;
 };
 } // namespace
-
-bool SetupFilePrompts::mayOverwrite(UserPrompts& prompts, QWidget* parent, const QString& path)
-{
-    if (!QFileInfo::exists(path))
-        return true;
-    return prompts.ask(parent, QMessageBox::Warning, saveCaption(),
-                       tr("%1 already existing, Overwrite this file?").arg(Shown(path)),
-                       QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-}
-
-void SetupFilePrompts::cannotRead(UserPrompts& prompts, QWidget* parent, const QString& path,
-                                  const QString& reason)
-{
-    prompts.tell(parent, QMessageBox::Warning, openCaption(),
-                 WithReason(tr("Cannot read the file %1.").arg(Shown(path)), reason));
-}
-
-void SetupFilePrompts::notASetup(UserPrompts& prompts, QWidget* parent)
-{
-    prompts.tell(parent, QMessageBox::Warning, openCaption(), tr("File is Error!"));
-}
-
-void SetupFilePrompts::cannotWrite(UserPrompts& prompts, QWidget* parent, const QString& path,
-                                   const QString& reason)
-{
-    prompts.tell(parent, QMessageBox::Warning, saveCaption(),
-                 WithReason(tr("Cannot write the file %1.").arg(Shown(path)), reason));
-}
 
 FileCommands::FileCommands(Session& session, UserPrompts& prompts, QWidget* parent)
     : session_(session), prompts_(prompts), parent_(parent)

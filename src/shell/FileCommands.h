@@ -4,7 +4,6 @@
 // group's parameter set, or that set written to one. The main window's menu
 // items and tool buttons call these; tests drive them without the window.
 
-#include <QCoreApplication>
 #include <QString>
 #include <functional>
 
@@ -15,29 +14,6 @@ namespace sorvane
 
 struct Session;
 class UserPrompts;
-
-// The choosers' name filter, both spellings of the extension on systems that
-// tell them apart.
-inline constexpr char SetupFileFilter[] = "*.Pr2 *.pr2";
-
-// The questions and messages every command that writes or reads a setup file
-// shows (the memory window's too).
-struct SetupFilePrompts {
-    Q_DECLARE_TR_FUNCTIONS(SetupFilePrompts)
-public:
-    // True when no file of that name exists, or the person agreed to replace it.
-    static bool mayOverwrite(UserPrompts& prompts, QWidget* parent, const QString& path);
-    // The file could not be opened or read; reason is the system's.
-    static void cannotRead(UserPrompts& prompts, QWidget* parent, const QString& path,
-                           const QString& reason);
-    // "File is Error!": the file is not a setup file (not 288 bytes long).
-    static void notASetup(UserPrompts& prompts, QWidget* parent);
-    // The file could not be created or written; reason is the system's.
-    static void cannotWrite(UserPrompts& prompts, QWidget* parent, const QString& path,
-                            const QString& reason);
-    static QString openCaption() { return tr("Open File"); }
-    static QString saveCaption() { return tr("Save file"); }
-};
 
 class FileCommands
 {

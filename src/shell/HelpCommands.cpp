@@ -1,8 +1,8 @@
 #include "shell/HelpCommands.h"
 
+#include "help/HelpViewer.h"
 #include "shell/Settings.h"
-#include "shell/UserPrompts.h"
-#include "shell/help/HelpViewer.h"
+#include "widgets/UserPrompts.h"
 
 #ifdef Q_OS_WIN
 #include "shell/WindowsHtmlHelp.h"

@@ -3,6 +3,8 @@
 // Help > Content and the editors' help buttons: where the help file is looked
 // for, which topic each editor opens, and the message when there is no file.
 
+#include "help/TopicHelp.h"
+
 #include <QString>
 #include <memory>
 
@@ -17,8 +19,6 @@ class UserPrompts;
 
 inline constexpr char HelpFileName[] = "sorvane.chm";
 
-enum class HelpTopic { Gain, Xover, Peq, Delay, Limit, NewGroup };
-
 struct HelpTopicEntry {
     const char* file;    // topic inside the help file
     const char* keyword; // index keyword
@@ -26,11 +26,11 @@ struct HelpTopicEntry {
 
 HelpTopicEntry HelpTopicOf(HelpTopic topic);
 
-class HelpCommands
+class HelpCommands final : public TopicHelp
 {
 public:
     HelpCommands(QSettings& settings, UserPrompts& prompts, QWidget* owner);
-    ~HelpCommands();
+    ~HelpCommands() override;
 
     // Opens the help file from the current folder, else from the folder the
     // "installpath" setting names, else (off Windows) from the installed data
@@ -39,7 +39,7 @@ public:
     // Opens the help file of the program folder at the topic's index keyword.
     // Off Windows a program folder without the file, as in an installed
     // program, gives way to the installed data folder.
-    void Topic(HelpTopic topic);
+    void Topic(HelpTopic topic) override;
 
     // "<program folder>/sorvane.chm::/<topic file>"
     QString topicPath(HelpTopic topic) const;

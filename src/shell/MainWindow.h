@@ -5,10 +5,10 @@
 // program's state and the device link and hands them to the other windows.
 
 #include "editors/EditorCaptions.h"
-#include "link/DeviceLink.h"
 #include "link/PortSettings.h"
 #include "session/AppState.h"
-#include "shell/UserPrompts.h"
+#include "session/DeviceLink.h"
+#include "widgets/UserPrompts.h"
 
 #include <QMainWindow>
 #include <map>

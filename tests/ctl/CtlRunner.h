@@ -4,7 +4,7 @@
 // simulated devices start with.
 
 #include "model/GroupParams.h"
-#include "programs/ProgramImage.h"
+#include "model/ProgramImage.h"
 #include "programs/SetupFiles.h"
 
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "shell/help/ChmArchive.h"
+#include "help/ChmArchive.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -1,4 +1,4 @@
-#include "shell/help/ChmFileCheck.h"
+#include "help/ChmFileCheck.h"
 
 #include <QBuffer>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "shell/help/ChmSitemap.h"
+#include "help/ChmSitemap.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "shell/help/ChmTopicPath.h"
+#include "help/ChmTopicPath.h"
 
 #include <QTest>
 

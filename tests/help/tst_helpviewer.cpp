@@ -1,4 +1,4 @@
-#include "shell/help/HelpViewer.h"
+#include "help/HelpViewer.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>

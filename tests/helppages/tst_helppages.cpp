@@ -2,10 +2,10 @@
 // program's own help commands and viewer.
 
 #include "ScriptedPrompts.h"
+#include "help/ChmSitemap.h"
+#include "help/ChmTopicPath.h"
+#include "help/HelpViewer.h"
 #include "shell/HelpCommands.h"
-#include "shell/help/ChmSitemap.h"
-#include "shell/help/ChmTopicPath.h"
-#include "shell/help/HelpViewer.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -8,7 +8,7 @@
 #include "editors/DelayWindow.h"
 #include "editors/EditorCaptions.h"
 #include "link/CommandPacket.h"
-#include "programs/ProgramImage.h"
+#include "model/ProgramImage.h"
 #include "widgets/EntryBox.h"
 
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "editors/PeqWindow.h"
 #include "editors/PhaseWindow.h"
 #include "editors/XoverWindow.h"
-#include "programs/ProgramImage.h"
+#include "model/ProgramImage.h"
 
 #include <QSlider>
 

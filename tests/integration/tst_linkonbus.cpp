@@ -2,9 +2,9 @@
 
 #include "BusLogReader.h"
 #include "BusSimHarness.h"
-#include "link/DeviceLink.h"
 #include "link/QtSerialLine.h"
 #include "link/WaitPumping.h"
+#include "session/DeviceLink.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

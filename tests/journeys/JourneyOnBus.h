@@ -12,8 +12,8 @@
 #include "groups/GroupWindow.h"
 #include "groups/NewGroupDialog.h"
 #include "link/QtSerialLine.h"
+#include "model/ProgramImage.h"
 #include "programs/MemoryWindow.h"
-#include "programs/ProgramImage.h"
 #include "programs/ProgramMemory.h"
 #include "programs/ProgramNameDialog.h"
 #include "programs/ProgramTransfer.h"
@@ -117,10 +117,8 @@ struct JourneyOnBus {
         // A link thread starved by a loaded machine can pause inside a frame
         // far longer than a device would wait; such a frame is still whole.
         const QStringList arguments =
-            QStringList{"--ids",           ids,
-                        "--log",           logPath,
-                        "--link",          linkPath,
-                        "--frame-timeout", QString::number(StalledFrameMs)} +
+            QStringList{"--ids",  ids,      "--log",           logPath,
+                        "--link", linkPath, "--frame-timeout", QString::number(StalledFrameMs)} +
             extraArguments;
         if (!sim.start(arguments, false))
             return false;

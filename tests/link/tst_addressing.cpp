@@ -1,4 +1,4 @@
-#include "groups/Addressing.h"
+#include "session/Addressing.h"
 
 #include <QTest>
 

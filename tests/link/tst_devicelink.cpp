@@ -1,6 +1,6 @@
 #include "FakeSerialLine.h"
-#include "link/DeviceLink.h"
 #include "link/WaitPumping.h"
+#include "session/DeviceLink.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

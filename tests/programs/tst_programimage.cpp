@@ -1,5 +1,5 @@
 #include "model/FrequencyTables.h"
-#include "programs/ProgramImage.h"
+#include "model/ProgramImage.h"
 
 #include <QRandomGenerator>
 #include <QTest>

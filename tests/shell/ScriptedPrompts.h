@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/UserPrompts.h"
+#include "widgets/UserPrompts.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,12 +1,12 @@
 #include "FakeSerialLine.h"
 #include "ScriptedPrompts.h"
 #include "WireFrames.h"
+#include "help/HelpViewer.h"
 #include "link/WaitPumping.h"
 #include "shell/ComSetupDialog.h"
 #include "shell/HelpCommands.h"
 #include "shell/Language.h"
 #include "shell/MainWindow.h"
-#include "shell/help/HelpViewer.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // The link sorvane-ctl talks through: the program's own state, link and
 // session, addressed one device at a time as the single-device group.
 
-#include "link/DeviceLink.h"
+#include "session/DeviceLink.h"
 #include "session/Session.h"
 
 #include <atomic>

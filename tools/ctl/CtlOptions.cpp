@@ -1,7 +1,7 @@
 #include "CtlOptions.h"
 
 #include "link/PortSettings.h"
-#include "programs/ProgramImage.h"
+#include "model/ProgramImage.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

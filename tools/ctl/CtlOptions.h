@@ -4,7 +4,7 @@
 // checked before anything touches the port. Exit statuses live here too, so
 // the commands and the tests agree on them.
 
-#include "groups/GroupTable.h"
+#include "model/GroupTable.h"
 
 #include <QList>
 #include <QSettings>

@@ -4,7 +4,7 @@
 // File Down do: read only what is in use; write, then recall.
 
 #include "Report.h"
-#include "programs/ProgramImage.h"
+#include "model/ProgramImage.h"
 
 namespace sorvane::ctl
 {

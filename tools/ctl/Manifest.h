@@ -5,7 +5,7 @@
 // current program number of each device. Written whole or not at all after
 // every file, so it never names a file that is not complete.
 
-#include "programs/ProgramImage.h"
+#include "model/ProgramImage.h"
 
 #include <QDateTime>
 #include <QList>

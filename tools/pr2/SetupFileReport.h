@@ -2,7 +2,7 @@
 
 // Every field of a setup file in engineering units, as the program loads it.
 
-#include "programs/ProgramImage.h"
+#include "model/ProgramImage.h"
 
 #include <QJsonObject>
 #include <QList>

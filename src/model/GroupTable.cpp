@@ -1,4 +1,4 @@
-#include "groups/GroupTable.h"
+#include "model/GroupTable.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "programs/ProgramImage.h"
+#include "model/ProgramImage.h"
 
 #include "model/FrequencyTables.h"
 #include "model/ValueCodes.h"

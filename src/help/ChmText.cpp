@@ -1,4 +1,4 @@
-#include "shell/help/ChmText.h"
+#include "help/ChmText.h"
 
 #include <QStringDecoder>
 

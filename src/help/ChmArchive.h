@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/help/ChmSystemInfo.h"
+#include "help/ChmSystemInfo.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "link/DeviceLink.h"
+#include "session/DeviceLink.h"
 
-#include "groups/Addressing.h"
 #include "link/WaitPumping.h"
+#include "session/Addressing.h"
 
 #include <QTranslator>
 

@@ -1,7 +1,7 @@
-#include "shell/help/HelpViewer.h"
+#include "help/HelpViewer.h"
 
-#include "shell/help/ChmBrowser.h"
-#include "shell/help/ChmTopicPath.h"
+#include "help/ChmBrowser.h"
+#include "help/ChmTopicPath.h"
 
 #include <QAction>
 #include <QEvent>

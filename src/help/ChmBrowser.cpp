@@ -1,8 +1,8 @@
-#include "shell/help/ChmBrowser.h"
+#include "help/ChmBrowser.h"
 
-#include "shell/help/ChmArchive.h"
-#include "shell/help/ChmText.h"
-#include "shell/help/ChmTopicPath.h"
+#include "help/ChmArchive.h"
+#include "help/ChmText.h"
+#include "help/ChmTopicPath.h"
 
 #include <QTextDocument>
 

@@ -1,4 +1,4 @@
-#include "shell/help/ChmSystemInfo.h"
+#include "help/ChmSystemInfo.h"
 
 #include <QtEndian>
 

@@ -1,9 +1,9 @@
-#include "shell/help/ChmArchive.h"
+#include "help/ChmArchive.h"
 
-#include "shell/help/ChmFileCheck.h"
-#include "shell/help/ChmSitemap.h"
-#include "shell/help/ChmText.h"
-#include "shell/help/ChmTopicPath.h"
+#include "help/ChmFileCheck.h"
+#include "help/ChmSitemap.h"
+#include "help/ChmText.h"
+#include "help/ChmTopicPath.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/help/ChmArchive.h"
+#include "help/ChmArchive.h"
 
 #include <QMainWindow>
 
