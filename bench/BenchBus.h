@@ -35,13 +35,13 @@ public:
     QString path() const { return dir_.filePath(QStringLiteral("bus")); }
     QString logPath() const { return dir_.filePath(QStringLiteral("bus.log")); }
 
-    // The real link on this bus, sending to the given group.
+    // The real link on this bus; commands go to the given group.
     std::unique_ptr<DeviceLink> connectLink(AppState& state, int group) const
     {
         auto link =
             std::make_unique<DeviceLink>(state, [] { return std::make_unique<QtSerialLine>(); });
         link->setDevicePath(path());
-        link->activeGroupTag = [group] { return group; };
+        state.groups.current = group;
         return link;
     }
 

@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     }
     AppState state;
     auto link = bus.connectLink(state, 1);
-    Session session{state, *link, {}};
+    Session session(state, *link);
     test::MarkGroupOnline(state, 1, 5);
     link->openPort();
 

@@ -4,6 +4,7 @@
 
 #include "BenchBus.h"
 #include "link/WaitPumping.h"
+#include "session/Addressing.h"
 #include "session/DeviceLink.h"
 
 #include <QCoreApplication>
@@ -34,8 +35,7 @@ int main(int argc, char** argv)
     auto linkOwner = bus.connectLink(state, 10);
     DeviceLink& link = *linkOwner;
     state.groups.slot(10).online = FlagOn;
-    state.link.linkConnected = 1;
-    state.transmitEnabled = FlagOn;
+    state.mode.goOnline();
     if (!link.openPort()) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(bus.path()));
         return 1;
@@ -43,15 +43,11 @@ int main(int argc, char** argv)
 
     // Presence queries to an ID nobody has: the line carries only our frames.
     constexpr int Frames = 80;
-    auto& p = state.packet;
-    p.DeviceId = 99;
-    p.Command = Cmd::Presence;
-    p.Index = 0;
-    p.setData({110});
+    const CommandPacket query = Addressed(PresenceQuery(99), 10, 99);
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < Frames; ++i)
-        link.SendCommand();
+        link.SendCommand(query, 10);
     while (state.link.framesPending.load() > 0)
         WaitPumping(1);
     const double seconds = double(clock.nsecsElapsed()) / 1e9 + 0.025; // the last hold

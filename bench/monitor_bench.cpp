@@ -5,6 +5,7 @@
 #include "BenchBus.h"
 #include "link/WaitPumping.h"
 #include "monitor/BusMonitorModel.h"
+#include "session/Addressing.h"
 #include "session/DeviceLink.h"
 
 #include <QCoreApplication>
@@ -24,15 +25,12 @@ constexpr int Records = 1'000'000;
 // Status polls to a device that answers each one; frames per second.
 double PollRate(DeviceLink& link, AppState& state)
 {
-    auto& p = state.packet;
-    p.DeviceId = 5;
-    p.Command = Cmd::LevelRequest;
-    p.Index = 0;
-    p.setData({Cmd::LevelRequest});
+    const CommandPacket poll =
+        Addressed(MakeCommand(Cmd::LevelRequest, 0, {Cmd::LevelRequest}), 10, 5);
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < FramesPerRound; ++i)
-        link.SendCommand();
+        link.SendCommand(poll, 10);
     while (state.link.framesPending.load() > 0)
         WaitPumping(1);
     const double seconds = double(clock.nsecsElapsed()) / 1e9 + 0.025; // the last hold
@@ -75,8 +73,7 @@ int main(int argc, char** argv)
     auto linkOwner = bus.connectLink(state, 10);
     DeviceLink& link = *linkOwner;
     state.groups.slot(10).online = FlagOn;
-    state.link.linkConnected = 1;
-    state.transmitEnabled = FlagOn;
+    state.mode.goOnline();
     if (!link.openPort()) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(bus.path()));
         return 1;

@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     AppState state;
     auto linkOwner = bus.connectLink(state, 1);
     DeviceLink& link = *linkOwner;
-    Session session{state, link, {}};
+    Session session(state, link);
 
     // Scan of group 1 as the first step of going online: 30 silent IDs, 2 answering.
     QElapsedTimer clock;
@@ -51,13 +51,13 @@ int main(int argc, char** argv)
         "32-ID scan:           %7.0f ms  (fixed waits %.0f ms, frames on the wire %.0f ms)\n",
         scanMs, scanWaits, scanWire);
 
-    state.groups.current = 1;
-    state.link.linkConnected = 1;
-    state.transmitEnabled = FlagOn;
+    state.mode.goOnline();
     state.groups.slot(1).online = FlagOn;
-    state.packet.DeviceId = 3;
+    bool read = false;
     clock.restart();
-    const bool read = ProgramTransfer(session, 1).readIntoReadImage(WorkingSettings);
+    session.bus().run(QStringLiteral("read"), nullptr, [&](Operation& operation) {
+        read = ProgramTransfer(operation, 1, 3).readIntoReadImage(WorkingSettings);
+    });
     const double readMs = double(clock.nsecsElapsed()) / 1e6;
     // 120 + 35 ms before, at least 5 polls of 1 ms per block, 200 ms after
     // block 18; on the wire 18 request frames with their holds.

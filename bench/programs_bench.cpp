@@ -4,6 +4,7 @@
 
 #include "BenchBus.h"
 #include "programs/ProgramMemory.h"
+#include "session/Session.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -72,14 +73,13 @@ int main(int argc, char** argv)
     }
     AppState state;
     auto linkOwner = bus.connectLink(state, 1);
-    Session session{state, *linkOwner, {}};
-    state.groups.current = 1;
-    state.groups.listAddressMode = FlagOn;
+    Session session(state, *linkOwner);
     auto& group = state.groups.slot(1);
     group.members = {Device};
     group.online = FlagOn;
     group.windowOnline = FlagOn;
-    ProgramMemory memory(session, 1);
+    state.mode.goOnline();
+    ProgramMemory memory(state.groups, 1);
 
     ProgramImage image = PackProgramImage(DefaultGroupParams());
     SetProgramName(image, "Bench");
@@ -90,13 +90,20 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     for (int run = 0; run < Runs; ++run) {
         clock.start();
-        ok = memory.writeProgram(Slot, image) && ok;
+        bool written = false;
+        session.bus().run(QStringLiteral("write"), nullptr, [&](Operation& operation) {
+            written = memory.writeProgram(operation, Slot, image);
+        });
+        ok = written && ok;
         writes.push_back(ElapsedMs(clock));
 
         int answered = 0;
         clock.start();
-        memory.refresh(
-            [&answered](int, const ProgramHeader& header) { answered += header.answered; });
+        session.bus().run(QStringLiteral("refresh"), nullptr, [&](Operation& operation) {
+            memory.refresh(operation, [&answered](int, const ProgramHeader& header) {
+                answered += header.answered;
+            });
+        });
         refreshes.push_back(ElapsedMs(clock));
         ok = ok && answered == ProgramSlotCount;
     }

@@ -1,12 +1,13 @@
 // The reply parser fed a received stream cut into chunks of any size. Where the
-// chunks end must not matter, no slot may claim more data than a reply holds,
-// and a whole reply after any garbage is still found.
+// chunks end must not matter, no reply may claim more data than a reply holds,
+// and a whole reply after any garbage is still told whole.
 
 #include "FuzzCheck.h"
 #include "link/ReplyParser.h"
 
 #include <QByteArray>
 #include <fuzzer/FuzzedDataProvider.h>
+#include <vector>
 
 using namespace sorvane;
 
@@ -17,27 +18,42 @@ constexpr int HeaderSize = 8;
 constexpr int MaxChunk = 48;
 constexpr int MinDataGate = 2;
 
-bool SameState(const ReplyParser& a, const ReplyParser& b)
+bool SameReply(const Reply& a, const Reply& b)
 {
-    if (a.responderId != b.responderId || a.replyTag != b.replyTag || a.replySlot != b.replySlot ||
-        a.header != b.header || a.streamPosition() != b.streamPosition())
-        return false;
-    for (int slot = 0; slot < ReplySlotCount; ++slot) {
-        if (a.entry(slot).count != b.entry(slot).count || a.entry(slot).data != b.entry(slot).data)
-            return false;
-    }
-    return true;
+    return a.header == b.header && a.count == b.count && a.data == b.data;
 }
 
-bool CountsInRange(const ReplyParser& parser)
-{
-    for (int slot = 0; slot < ReplySlotCount; ++slot) {
-        const int count = parser.entry(slot).count;
-        if (count < 0 || count > ReplyDataSize)
+// Every telling of the parser, in order.
+struct Told {
+    std::vector<Reply> tellings;
+    ReplyParser parser{[this](const Reply& reply) { tellings.push_back(reply); }};
+
+    void feed(const QByteArray& bytes) { parser.feed(bytes); }
+    bool sameAs(const Told& other) const
+    {
+        if (tellings.size() != other.tellings.size() ||
+            parser.streamPosition() != other.parser.streamPosition())
             return false;
+        for (std::size_t i = 0; i < tellings.size(); ++i) {
+            if (!SameReply(tellings[i], other.tellings[i]))
+                return false;
+        }
+        return true;
     }
-    return true;
-}
+    // A reply is told at its header (no data), then once per data byte kept.
+    bool countsGrowOneByOne() const
+    {
+        int previous = 0;
+        for (const Reply& reply : tellings) {
+            if (reply.count < 0 || reply.count > ReplyDataSize)
+                return false;
+            if (reply.count != 0 && reply.count != previous + 1)
+                return false;
+            previous = reply.count;
+        }
+        return true;
+    }
+};
 
 // A reply whose header and data hold no F7, so nothing inside it starts another.
 QByteArray WholeReply(FuzzedDataProvider& input)
@@ -61,41 +77,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     const QByteArray reply = WholeReply(input);
 
-    ReplyParser chunked;
+    Told chunked;
     QByteArray stream;
     while (input.remaining_bytes() > 0) {
         const auto length = input.ConsumeIntegralInRange<std::size_t>(0, MaxChunk);
         const std::string chunk = input.ConsumeBytesAsString(length);
-        chunked.feed(QByteArrayView(chunk.data(), static_cast<qsizetype>(chunk.size())));
-        stream.append(chunk.data(), static_cast<qsizetype>(chunk.size()));
-        FUZZ_CHECK(CountsInRange(chunked));
+        const QByteArray bytes(chunk.data(), static_cast<qsizetype>(chunk.size()));
+        chunked.feed(bytes);
+        stream.append(bytes);
     }
-    ReplyParser whole;
+    Told whole;
     whole.feed(stream);
-    FUZZ_CHECK(whole.streamPosition() == stream.size());
-    FUZZ_CHECK(SameState(chunked, whole));
+    FUZZ_CHECK(whole.parser.streamPosition() == stream.size());
+    FUZZ_CHECK(chunked.sameAs(whole));
+    FUZZ_CHECK(whole.countsGrowOneByOne());
 
     // The reply, split in two, after whatever came before.
-    const int slot = At(reply, 3 + HeaderSize - 1);
-    // The sync bytes may still land in the slot of a reply the stream left open.
-    ReplyParser synced = whole;
-    synced.feed(reply.left(3));
-    const ReplyEntry before = synced.entry(slot);
     const qsizetype split = stream.size() % (reply.size() + 1);
     chunked.feed(reply.left(split));
     chunked.feed(reply.mid(split));
     whole.feed(reply);
-    FUZZ_CHECK(SameState(chunked, whole));
-    FUZZ_CHECK(whole.responderId == At(reply, 3));
+    FUZZ_CHECK(chunked.sameAs(whole));
+    FUZZ_CHECK(!whole.tellings.empty());
+    const Reply& last = whole.tellings.back();
     for (int i = 0; i < HeaderSize; ++i)
-        FUZZ_CHECK(whole.header[static_cast<std::size_t>(i)] == At(reply, 3 + i));
-    const ReplyEntry& after = whole.entry(slot);
-    if (whole.header[5] >= MinDataGate) {
-        FUZZ_CHECK(after.complete());
+        FUZZ_CHECK(last.header[static_cast<std::size_t>(i)] == At(reply, 3 + i));
+    if (last.gate() >= MinDataGate) {
+        FUZZ_CHECK(last.complete());
         for (int n = 1; n <= ReplyDataSize; ++n)
-            FUZZ_CHECK(after.byte(n) == At(reply, 3 + HeaderSize + n - 1));
+            FUZZ_CHECK(last.byte(n) == At(reply, 3 + HeaderSize + n - 1));
     } else {
-        FUZZ_CHECK(after.count == before.count && after.data == before.data);
+        FUZZ_CHECK(last.count == 0);
     }
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "discovery/BusSearch.h"
 
 #include "link/WaitPumping.h"
+#include "session/Addressing.h"
+#include "session/Exchange.h"
 
 #include <cmath>
 
@@ -10,80 +12,81 @@ namespace sorvane
 namespace
 {
 constexpr int Queries = 3;
+constexpr int QueryWaitMs = 30;
+constexpr int LastIdWaitMs = 300;
+constexpr int EndWaitMs = 30;
 } // namespace
 
-BusSearch::BusSearch(Session& session, SearchView view) : session_(session), view_(std::move(view))
+BusSearch::BusSearch(Session& session, SearchView view, const QObject* owner)
+    : session_(session), view_(std::move(view)), owner_(owner)
 {
 }
 
-void BusSearch::poll(int id)
+bool BusSearch::run(int firstId, int lastId)
 {
-    auto& state = session_.state;
-    state.replies.responderId = 0;
-    SetPresenceQuery(state.packet, static_cast<std::uint8_t>(id));
-    session_.link.SendCommand();
-    session_.wait(30);
-    for (int query = 2; query <= Queries && state.replies.responderId == 0; ++query) {
-        session_.link.SendCommand();
-        session_.wait(30);
-    }
+    return session_.bus().run(tr("Search"), owner_, [&](Operation& operation) {
+        running_ = true;
+        struct Done {
+            BusSearch& search;
+            ~Done()
+            {
+                search.running_ = false;
+                if (search.view_.setSearchEnabled)
+                    search.view_.setSearchEnabled(true);
+            }
+        } done{*this};
+        search(operation, firstId, lastId);
+    });
 }
 
-void BusSearch::run(int firstId, int lastId)
+void BusSearch::search(Operation& operation, int firstId, int lastId)
 {
     auto& state = session_.state;
-    auto& groups = state.groups;
-    running_ = true;
-
-    // Every group counts as online for the search, whichever is current.
-    session_.link.addressCurrentGroup();
-    std::array<int, SingleDeviceGroup + 1> savedOnline{};
-    for (int g = 1; g <= SingleDeviceGroup; ++g) {
-        savedOnline[std::size_t(g)] = groups.slot(g).online;
-        groups.slot(g).online = FlagOn;
-    }
-    const int savedGroup = groups.current;
-    state.link.linkConnected = 1;
-    state.transmitEnabled = FlagOn;
+    // Whatever group is current: the probes go out whether it is online or not.
+    const int group = state.groups.current;
+    state.mode.goOnline();
     session_.link.openPort();
 
     if (view_.setSearchEnabled)
         view_.setSearchEnabled(false);
     if (view_.clearRows)
         view_.clearRows();
-    session_.progress(0);
+    operation.progress(0);
     int row = 1;
     int pass = 1;
     for (currentId_ = firstId; currentId_ <= lastId; ++currentId_, ++pass) {
         const int id = currentId_;
-        session_.progress(static_cast<int>(std::ceil(3.1 * pass)));
+        operation.progress(static_cast<int>(std::ceil(3.1 * pass)));
         view_.setCell(row, 1, view_.searchingText);
         PumpMessages();
-        poll(id);
+
+        // An answer from another device (a late one, say) neither ends the
+        // asking nor lists this ID; it only leaves the row to the next ID.
+        ReplyWatch anyAnswer(session_.link, ReplyMatch{});
+        Exchange presence(operation,
+                          Addressed(PresenceQuery(std::uint8_t(id)), group, std::uint8_t(id)),
+                          group, Reach::AnyGroup);
+        for (int query = 1; query <= Queries && !presence.answered(); ++query) {
+            anyAnswer.clear();
+            presence.send();
+            operation.listen(QueryWaitMs);
+        }
         if (id == lastId)
-            session_.wait(300);
-        const int responder = state.replies.responderId;
-        if (responder == 0)
-            view_.setCell(row, 1, view_.noDeviceText);
-        if (responder == id) {
+            operation.listen(LastIdWaitMs);
+
+        if (presence.answered()) {
             view_.setCell(row, 0, QString::number(row));
             if (view_.selectRow)
                 view_.selectRow(row + 1);
             view_.setCell(row, 1, QString::number(id) + view_.foundSuffix);
             ++row;
+        } else if (!anyAnswer.heard()) {
+            view_.setCell(row, 1, view_.noDeviceText);
         }
-        // An answer from another ID leaves the row to the next ID.
     }
-    session_.progress(100);
-    WaitPumping(30);
-    session_.progress(0);
-    if (view_.setSearchEnabled)
-        view_.setSearchEnabled(true);
-
-    for (int g = 1; g <= SingleDeviceGroup; ++g)
-        groups.slot(g).online = savedOnline[std::size_t(g)];
-    groups.current = savedGroup;
-    running_ = false;
+    operation.progress(100);
+    operation.pause(EndWaitMs);
+    operation.progress(0);
 }
 
 } // namespace sorvane

@@ -2,6 +2,9 @@
 
 #include "link/WaitPumping.h"
 #include "programs/ProgramTransfer.h"
+#include "session/Addressing.h"
+#include "session/Exchange.h"
+#include "session/Session.h"
 
 #include <cmath>
 
@@ -10,8 +13,15 @@ namespace sorvane
 
 namespace
 {
+constexpr int SingleAfterConnectMs = 150;
+constexpr int GroupAfterConnectMs = 30; // twice
 // The thirty 1 ms polls after a connect command, taken as one wait.
 constexpr int ReplyPollMs = 30;
+constexpr int DisconnectRepeatMs = 300;
+constexpr int DisconnectSteps = 10;
+constexpr int DisconnectStepMs = 100;
+constexpr int SetupIdRepeatMs = 200;
+constexpr int SetupIdAnswerMs = 500;
 const char* const DisconnectText = QT_TRANSLATE_NOOP("StatusText", "   %1: Disconnect");
 } // namespace
 
@@ -21,121 +31,108 @@ int ArrayGainPositionFromStatus(std::uint8_t wholeDb, std::uint8_t hundredths)
     return 700 - value;
 }
 
-void ConnectSequences::afterStatusReply(int group)
+bool ConnectSequences::afterStatusReply(int group, std::uint8_t device, const Reply& status)
 {
-    auto& state = session_.state;
-    const auto& status = state.replies.entry(StatusSlot);
-    if (session_.hooks.setArrayGainPosition)
-        session_.hooks.setArrayGainPosition(
+    auto& session = operation_.session();
+    auto& state = session.state;
+    if (session.hooks.setArrayGainPosition)
+        session.hooks.setArrayGainPosition(
             group, ArrayGainPositionFromStatus(status.byte(11), status.byte(12)));
     state.currentProgram = status.byte(1);
-    state.transmitEnabled = FlagOn;
+    state.mode.goOnline();
     PumpMessages();
-    ProgramTransfer(session_, group).readIntoReadImage(WorkingSettings);
+    return ProgramTransfer(operation_, group, device).readIntoReadImage(WorkingSettings);
 }
 
-void ConnectSequences::ConnectAttempt()
+bool ConnectSequences::ConnectAttempt()
 {
-    auto& state = session_.state;
-    state.replies.responderId = 0;
-    if (state.link.linkConnected != 1)
-        return;
-    const int id = state.connectId;
-    state.packet.DeviceId = static_cast<std::uint8_t>(id);
-    SetConnectionCommand(state.packet, ConnectionIndex::Connect);
-    state.transmitEnabled = FlagOn;
-    state.replies.entry(StatusSlot).count = 0; // only this attempt's status counts
-    session_.link.SendCommandToGroup(SingleDeviceGroup);
-    WaitPumping(150);
-    session_.link.setStatus(QStringLiteral("   %1").arg(id));
-    session_.wait(ReplyPollMs);
-    state.transmitEnabled = FlagOn;
-    if (state.replies.responderId == id && state.replies.entry(StatusSlot).complete())
-        afterStatusReply(SingleDeviceGroup);
+    auto& state = operation_.state();
+    if (!state.mode.connected())
+        return false;
+    const auto id = static_cast<std::uint8_t>(state.connectId);
+    Exchange connect(operation_,
+                     Addressed(ConnectionCommand(ConnectionIndex::Connect), SingleDeviceGroup, id),
+                     SingleDeviceGroup);
+    state.mode.goOnline();
+    connect.send();
+    operation_.listen(SingleAfterConnectMs);
+    operation_.link().setStatus(QStringLiteral("   %1").arg(id));
+    operation_.listen(ReplyPollMs);
+    state.mode.goOnline();
+    return connect.answered() && afterStatusReply(SingleDeviceGroup, id, connect.reply());
 }
 
-void ConnectSequences::GroupConnectAttempt(int group)
+bool ConnectSequences::GroupConnectAttempt(int group)
 {
-    auto& state = session_.state;
-    state.replies.responderId = 0;
-    if (state.link.linkConnected != 1)
-        return;
-    SetConnectionCommand(state.packet, ConnectionIndex::Connect);
-    state.transmitEnabled = FlagOn;
-    state.replies.entry(StatusSlot).count = 0; // only this attempt's status counts
-    session_.link.SendCommandToGroup(group);
-    WaitPumping(30);
-    WaitPumping(30);
-    session_.link.setStatus(QStringLiteral("   %1").arg(state.packet.DeviceId));
-    session_.waitForFrames(1);
-    session_.wait(ReplyPollMs);
-    state.transmitEnabled = FlagOn;
-    if (state.replies.responderId == state.packet.DeviceId &&
-        state.replies.entry(StatusSlot).complete()) {
-        state.link.linkConnected = 1;
-        afterStatusReply(group);
-    }
+    auto& state = operation_.state();
+    if (!state.mode.connected())
+        return false;
+    Exchange connect(
+        operation_,
+        AddressedToGroup(state.groups, ConnectionCommand(ConnectionIndex::Connect), group), group);
+    state.mode.goOnline();
+    connect.send();
+    operation_.listen(GroupAfterConnectMs);
+    operation_.listen(GroupAfterConnectMs);
+    const std::uint8_t device = connect.command().DeviceId;
+    operation_.link().setStatus(QStringLiteral("   %1").arg(device));
+    operation_.waitForFrames(1);
+    operation_.listen(ReplyPollMs);
+    state.mode.goOnline();
+    return connect.answered() && afterStatusReply(group, device, connect.reply());
 }
 
-void ConnectSequences::DisconnectDevice()
+void ConnectSequences::DisconnectDevice(int group)
 {
-    auto& state = session_.state;
-    if (session_.hooks.setOnlineLed)
-        session_.hooks.setOnlineLed(0);
-    if (state.link.linkConnected != 1)
+    auto& session = operation_.session();
+    auto& state = session.state;
+    if (session.hooks.setOnlineLed)
+        session.hooks.setOnlineLed(0);
+    if (!state.mode.connected())
         return;
 
-    const int group = state.groups.current;
-    auto& p = state.packet;
-    if (group == SingleDeviceGroup)
-        p.DeviceId = static_cast<std::uint8_t>(state.groups.slot(SingleDeviceGroup).deviceIdBox);
-    SetConnectionCommand(p, ConnectionIndex::Disconnect);
-    session_.link.SendCommandToGroup(group);
-    WaitPumping(300);
-    session_.link.SendCommandToGroup(group);
-    WaitPumping(300);
-    session_.link.SendCommandToGroup(group);
-    state.replies.responderId = 0;
+    const CommandPacket disconnect =
+        AddressedToGroup(state.groups, ConnectionCommand(ConnectionIndex::Disconnect), group);
+    operation_.send(disconnect, group);
+    operation_.pause(DisconnectRepeatMs);
+    operation_.send(disconnect, group);
+    operation_.pause(DisconnectRepeatMs);
+    operation_.send(disconnect, group);
     for (int i = 0; i < 3; ++i)
         PumpMessages();
-    if (state.transmitEnabled == FlagOn) {
-        for (int i = 1; i <= 10; ++i) {
-            session_.progress(10 * i);
-            WaitPumping(100);
+    if (state.mode.transmitEnabled()) {
+        for (int i = 1; i <= DisconnectSteps; ++i) {
+            operation_.progress(10 * i);
+            operation_.pause(DisconnectStepMs);
         }
     }
-    state.transmitEnabled = 0;
-    session_.link.setStatus(session_.link.statusText(DisconnectText).arg(state.connectId));
-    session_.progress(0);
-    session_.disconnectLinkAfterFrames();
-    if (session_.hooks.setOnlineLed)
-        session_.hooks.setOnlineLed(0);
+    state.mode.goOffline();
+    session.link.setStatus(session.link.statusText(DisconnectText).arg(state.connectId));
+    operation_.progress(0);
+    if (session.hooks.setOnlineLed)
+        session.hooks.setOnlineLed(0);
 }
 
-bool ConnectSequences::SetupDeviceId(int newId)
+bool ConnectSequences::SetupDeviceId(int group, int newId)
 {
-    auto& state = session_.state;
-    state.replies.responderId = 0;
-    const bool connectedHere = state.link.linkConnected == 0;
-    if (connectedHere) {
-        state.link.linkConnected = 1;
-        state.transmitEnabled = FlagOn;
-        session_.link.openPort();
+    auto& state = operation_.state();
+    const bool linkedHere = !state.mode.connected();
+    if (linkedHere) {
+        state.mode.goOnline();
+        operation_.link().openPort();
     }
-    auto& p = state.packet;
-    p.Command = Cmd::SetDeviceId;
-    p.Index = 1;
-    p.setData({static_cast<std::uint8_t>(newId)});
-    const int group = state.groups.current;
-    session_.link.SendCommandToGroup(group);
-    WaitPumping(200);
-    session_.link.SendCommandToGroup(group);
-    if (connectedHere) {
-        session_.disconnectLinkAfterFrames();
-        state.transmitEnabled = 0;
-    }
-    session_.wait(500);
-    return state.replies.responderId == newId;
+    Exchange setup(operation_,
+                   AddressedToGroup(state.groups,
+                                    MakeCommand(Cmd::SetDeviceId, 1, {std::uint8_t(newId)}), group),
+                   group, Reach::AnyGroup);
+    setup.send();
+    operation_.pause(SetupIdRepeatMs);
+    setup.send();
+    // The frames handed over go out as they were; what follows is not sent.
+    if (linkedHere)
+        state.mode.goOffline();
+    operation_.listen(SetupIdAnswerMs);
+    return setup.answered();
 }
 
 } // namespace sorvane

@@ -1,10 +1,9 @@
 #pragma once
 
-// Bringing a device online, taking the link offline, giving a device a new ID.
+// Bringing a device online, taking the link offline, giving a device a new
+// ID: steps of an operation.
 
-#include "session/Session.h"
-
-class QTranslator;
+#include "session/Operation.h"
 
 namespace sorvane
 {
@@ -12,25 +11,28 @@ namespace sorvane
 class ConnectSequences
 {
 public:
-    explicit ConnectSequences(Session& session) : session_(session) {}
+    explicit ConnectSequences(Operation& operation) : operation_(operation) {}
 
     // The single-device group: one connect exchange with the device named by
     // state.connectId; on a status reply from it, reads and applies its
-    // working settings.
-    void ConnectAttempt();
-    // A group window: one connect exchange with the member at the list index.
-    void GroupConnectAttempt(int group);
-    // Sends the disconnect command three times to the current group and takes
-    // the link offline.
-    void DisconnectDevice();
-    // Sends the new ID to the current group's packet address; true when the
-    // device answered under its new ID.
-    bool SetupDeviceId(int newId);
+    // working settings. True when they arrived.
+    bool ConnectAttempt();
+    // A range group: one connect exchange with its first member, the same
+    // way. True when its working settings arrived.
+    bool GroupConnectAttempt(int group);
+    // Sends the disconnect command three times to the group's device and
+    // takes the link offline.
+    void DisconnectDevice(int group);
+    // Sends the new ID to the group's device; true when the device answered
+    // under its new ID.
+    bool SetupDeviceId(int group, int newId);
 
 private:
-    void afterStatusReply(int group);
+    // A status reply from the device: the array gain and the program number
+    // taken over, then its working settings read and applied.
+    bool afterStatusReply(int group, std::uint8_t device, const Reply& status);
 
-    Session& session_;
+    Operation& operation_;
 };
 
 // Array gain slider position from the status reply: 700 - 10 x attenuation.

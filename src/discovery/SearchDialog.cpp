@@ -19,7 +19,7 @@ const char* const RangeTexts[8] = {"1~32",    "33~64",   "65~96",   "97~128",
 } // namespace
 
 SearchDialog::SearchDialog(Session& session, QWidget* parent)
-    : QDialog(parent), session_(session), search_(session, makeView()),
+    : QDialog(parent), session_(session), search_(session, makeView(), this),
       grid_(new QTableWidget(this)), searchButton_(new QPushButton(this)),
       stopButton_(new QPushButton(this)), okButton_(new QPushButton(this))
 {
@@ -57,11 +57,7 @@ SearchDialog::SearchDialog(Session& session, QWidget* parent)
 
     connect(searchButton_, &QPushButton::clicked, this, &SearchDialog::runSearch);
     connect(stopButton_, &QPushButton::clicked, this, [this] { search_.stop(); });
-    connect(okButton_, &QPushButton::clicked, this, [this] {
-        if (transmitWasEnabled_)
-            session_.state.transmitEnabled = FlagOn;
-        accept();
-    });
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
     retranslate();
 }
 
@@ -118,10 +114,7 @@ void SearchDialog::clearRows()
 
 void SearchDialog::showEvent(QShowEvent* event)
 {
-    const auto& p = session_.state.packet;
-    savedAddress_ = p;
     grid_->scrollToTop();
-    transmitWasEnabled_ = session_.state.transmitEnabled == FlagOn;
     retranslate();
     if (session_.state.language != languageOfLastSearch_)
         clearRows();
@@ -133,10 +126,6 @@ void SearchDialog::done(int result)
     search_.stop();
     session_.progress(0);
     grid_->setCurrentCell(0, 0);
-    auto& p = session_.state.packet;
-    p.DeviceId = savedAddress_.DeviceId;
-    p.SubAddress1 = savedAddress_.SubAddress1;
-    p.SubAddress2 = savedAddress_.SubAddress2;
     QDialog::done(result);
 }
 

@@ -44,8 +44,6 @@ private:
     QPushButton* okButton_;
 
     int languageOfLastSearch_ = 0;
-    bool transmitWasEnabled_ = false;
-    CommandPacket savedAddress_;
 };
 
 } // namespace sorvane

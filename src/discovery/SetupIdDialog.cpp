@@ -53,21 +53,20 @@ void SetupIdDialog::setNewId(int id)
 
 void SetupIdDialog::setup()
 {
-    auto& state = session_.state;
-    session_.link.addressCurrentGroup();
-    const int group = state.groups.current;
-    auto& slot = state.groups.slot(group);
-    const int savedOnline = slot.online;
-    slot.online = FlagOn;
-
+    // The device of the group window active last: its first member, or the
+    // single device; the group need not be online.
+    const int group = session_.state.groups.current;
     const auto answer =
         prompts_.ask(this, QMessageBox::Warning, tr("Setup ID"),
                      tr("Do you modify Current Device?"), QMessageBox::Yes | QMessageBox::No);
-    if (answer == QMessageBox::Yes && group != 0) {
-        if (ConnectSequences(session_).SetupDeviceId(newId_->value()))
-            session_.link.setStatus(session_.link.statusText(ConfirmedText));
-    }
-    slot.online = savedOnline;
+    if (answer != QMessageBox::Yes || group == 0)
+        return;
+    bool confirmed = false;
+    session_.bus().run(tr("Setup ID"), this, [&](Operation& operation) {
+        confirmed = ConnectSequences(operation).SetupDeviceId(group, newId_->value());
+    });
+    if (confirmed)
+        session_.link.setStatus(session_.link.statusText(ConfirmedText));
 }
 
 void SetupIdDialog::changeEvent(QEvent* event)

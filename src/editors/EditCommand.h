@@ -2,8 +2,8 @@
 
 // Sends one edit of a channel's processing block to a group's devices: the
 // command with its index and data, the channel in the packet's Type. Nothing
-// goes out while the link is muted or offline; the parameter set keeps the
-// value either way.
+// goes out while the link is muted or offline, and while an operation runs
+// the edit waits for its end; the parameter set keeps the value either way.
 
 #include <cstdint>
 #include <span>

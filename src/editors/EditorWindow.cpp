@@ -1,7 +1,6 @@
 #include "editors/EditorWindow.h"
 
 #include "editors/EditorCaptions.h"
-#include "link/TransmitMute.h"
 #include "session/Session.h"
 
 #include <QCoreApplication>
@@ -16,8 +15,10 @@ EditorWindow::EditorWindow(Session& session, TopicHelp& help, HelpTopic topic, Q
     : QDialog(parent), session_(session), help_(help), topic_(topic), sendTimer_(this)
 {
     setModal(true);
+    // While an operation runs the edits wait: the countdowns keep until
+    // the bus is free.
     connect(&sendTimer_, &QTimer::timeout, this, [this] {
-        if (editor_)
+        if (editor_ && !session_.bus().busy())
             editor_->tick();
     });
 }
@@ -27,11 +28,10 @@ void EditorWindow::prepare(int group, int channel, const char* caption)
     group_ = group;
     channel_ = channel;
     caption_ = caption;
-    // Frames handed to the link before the mute still go out: the link drops
-    // whatever starts while it is muted, and an edit just closed is in them.
-    session_.waitForFrames(1);
     {
-        const TransmitMute mute(session_.state.link);
+        // Frames handed to the link before still go out: only what the
+        // controls' handlers send meanwhile goes nowhere.
+        const LinkMode::MuteScope mute(session_.state.mode);
         load();
     }
     if (editor_)

@@ -1,6 +1,7 @@
 #include "editors/LevelDisplay.h"
 
 #include "link/WaitPumping.h"
+#include "session/Addressing.h"
 
 namespace sorvane
 {
@@ -44,7 +45,7 @@ void LevelDisplay::SetLevelDisplay(bool on)
     if (on) {
         // Readings from an earlier run of the display must not show again.
         noReplyTicks_ = 0;
-        session_.state.replies.entry(StatusSlot).count = 0;
+        fresh_.reset();
         startTimer_.start();
     } else {
         startTimer_.stop();
@@ -88,16 +89,31 @@ void LevelDisplay::startTick()
     }
 }
 
+void LevelDisplay::watchStatus()
+{
+    const int device = EditDevice(session_.state.groups, SingleDeviceGroup);
+    if (device == watchedDevice_)
+        return;
+    watchedDevice_ = device;
+    fresh_.reset();
+    CommandPacket poll = MakeCommand(Cmd::LevelRequest, 0, {Cmd::LevelRequest});
+    poll.DeviceId = static_cast<std::uint8_t>(device);
+    statusWatch_ = std::make_unique<ReplyWatch>(session_.link, ReplyMatch::For(poll),
+                                                [this](const Reply& reply) { fresh_ = reply; });
+}
+
 void LevelDisplay::pollTick()
 {
-    if (!visible())
+    // An operation owns the bus: no poll, and no tick counted without one.
+    if (!visible() || session_.bus().busy())
         return;
     for (int i = 0; i < 3; ++i)
         PumpMessages();
+    watchStatus();
     session_.link.takeInReceived(); // a reply the threads are late with still shows
-    const auto& status = session_.state.replies.entry(StatusSlot);
-    if (status.complete()) {
+    if (fresh_) {
         noReplyTicks_ = 0;
+        const Reply& status = *fresh_;
         if (view_.setMeters)
             view_.setMeters(status.byte(2), status.byte(3), status.byte(4));
         const int degrees = TemperatureFromByte(status.byte(6));
@@ -108,8 +124,11 @@ void LevelDisplay::pollTick()
     }
     // With two frames pending the request waits a tick; the meters keep the
     // last complete reply meanwhile.
-    if (session_.state.link.framesPending.load() < MaxPendingForPoll)
-        session_.link.SendLevelRequest();
+    if (session_.state.link.framesPending.load() < MaxPendingForPoll) {
+        fresh_.reset(); // what counts next tick is the answer to this request
+        session_.link.SendLevelRequest(
+            AddressedToGroup(session_.state.groups, CommandPacket{}, SingleDeviceGroup));
+    }
 }
 
 } // namespace sorvane

@@ -1,14 +1,18 @@
 #pragma once
 
 // The single-device window's level meters and temperature: polled with the
-// level request only while the display is on and the link has carried no
-// other command for about five seconds.
+// level request only while the display is on, the link has carried no other
+// command for about five seconds, and no operation runs on the bus. The
+// readings are the status replies from the single device itself.
 
+#include "session/ReplyWatch.h"
 #include "session/Session.h"
 
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace sorvane
 {
@@ -46,13 +50,22 @@ public:
 
     bool polling() const { return pollTimer_.isActive(); }
     bool started() const { return startTimer_.isActive(); }
+    // The two timers; tests hold them and serve the ticks by hand.
+    QTimer& startTimer() { return startTimer_; }
+    QTimer& pollTimer() { return pollTimer_; }
 
 private:
     bool exists() const { return view_.exists && view_.exists(); }
     bool visible() const { return view_.visible && view_.visible(); }
 
+    void watchStatus();
+
     Session& session_;
     LevelView view_;
+    // Status replies of the polled device; the latest since the last request.
+    std::unique_ptr<ReplyWatch> statusWatch_;
+    int watchedDevice_ = -1;
+    std::optional<Reply> fresh_;
     QTimer startTimer_;
     QTimer pollTimer_;
     int noReplyTicks_ = 0;

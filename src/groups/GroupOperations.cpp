@@ -4,6 +4,7 @@
 #include "link/PortSettings.h"
 #include "link/WaitPumping.h"
 #include "session/Addressing.h"
+#include "session/Exchange.h"
 
 #include <algorithm>
 
@@ -16,33 +17,51 @@ constexpr int LampCount = 32;
 constexpr int GroupConnectAttempts = 11;
 constexpr int SingleConnectAttempts = 10;
 constexpr int ReopenWaitMs = 300;
-constexpr int ConnectReplySlots = 20; // cleared before each connect attempt
 constexpr int ProbeRetries = 2;
+constexpr int AfterProbeMs = 3; // twice
+constexpr int AfterConnectMs = 150;
+constexpr int ClosingConnectMs = 50;
+constexpr int EndConnectionMs = 300;
+constexpr int SingleDisconnectMs = 400;
 
-// The waits of one presence probe in milliseconds, each counted from when the
-// frames sent have left: after the query, the pause before asking again, and
-// after asking again.
+// The waits of one presence probe in milliseconds: after the query, the
+// pause before asking again, and after asking again.
 struct ProbeWaits {
     int afterQuery, pause, afterRetry;
 };
 constexpr ProbeWaits SearchButtonWaits{5, 15, 15};
 constexpr ProbeWaits GoingOnlineWaits{35, 25, 15};
 
-bool SettingsArrived(const AppState& state)
+// Sets the window busy for as long as it lives, however the operation ends.
+class BusyWindow
 {
-    return state.replies.entry(ProgramBlockCount).complete();
-}
+public:
+    explicit BusyWindow(const std::function<void(bool)>& setBusy) : setBusy_(setBusy)
+    {
+        if (setBusy_)
+            setBusy_(true);
+    }
+    ~BusyWindow()
+    {
+        if (setBusy_)
+            setBusy_(false);
+    }
+    BusyWindow(const BusyWindow&) = delete;
+    BusyWindow& operator=(const BusyWindow&) = delete;
+
+private:
+    const std::function<void(bool)>& setBusy_;
+};
 } // namespace
 
-GroupOperations::GroupOperations(Session& session, int group, GroupView view)
-    : session_(session), group_(group), view_(std::move(view))
+GroupOperations::GroupOperations(Session& session, int group, GroupView view, const QObject* owner)
+    : session_(session), group_(group), view_(std::move(view)), owner_(owner)
 {
 }
 
-void GroupOperations::setBusy(bool busy) const
+bool GroupOperations::run(const QString& title, const std::function<void(Operation&)>& work)
 {
-    if (view_.setBusy)
-        view_.setBusy(busy);
+    return session_.bus().run(title, owner_, work);
 }
 
 bool GroupOperations::openPort()
@@ -55,35 +74,29 @@ bool GroupOperations::openPort()
     return false;
 }
 
-void GroupOperations::send()
+void GroupOperations::reopenPort(Operation& operation)
 {
-    session_.link.SendCommandToGroup(group_);
+    session_.link.closePort();
+    operation.pause(ReopenWaitMs);
+    session_.link.openPort();
 }
 
-void GroupOperations::setConnectPacket(std::uint8_t index)
+bool GroupOperations::probe(Operation& operation, int id, ScanKind kind)
 {
-    SetConnectionCommand(session_.state.packet, index);
-}
-
-void GroupOperations::probe(int id, ScanKind kind)
-{
-    auto& state = session_.state;
-    auto answered = [&state, id] { return state.replies.responderId == id; };
     const ProbeWaits& waits = kind == ScanKind::SearchButton ? SearchButtonWaits : GoingOnlineWaits;
-
-    state.replies.responderId = 0;
-    SetPresenceQuery(state.packet, static_cast<std::uint8_t>(id));
-    send();
-    session_.wait(waits.afterQuery);
-    for (int retry = 0; retry < ProbeRetries && !answered(); ++retry) {
-        // Asking again clears the responder ID: an answer that came during
-        // the pause must count before that.
-        session_.wait(waits.pause);
-        if (answered())
+    Exchange presence(operation,
+                      Addressed(PresenceQuery(std::uint8_t(id)), group_, std::uint8_t(id)), group_,
+                      Reach::AnyGroup);
+    presence.send();
+    operation.listen(waits.afterQuery);
+    for (int retry = 0; retry < ProbeRetries && !presence.answered(); ++retry) {
+        operation.listen(waits.pause);
+        if (presence.answered())
             break;
-        send();
-        session_.wait(waits.afterRetry);
+        presence.send();
+        operation.listen(waits.afterRetry);
     }
+    return presence.answered();
 }
 
 bool GroupOperations::Scan(ScanKind kind)
@@ -93,190 +106,199 @@ bool GroupOperations::Scan(ScanKind kind)
 
 bool GroupOperations::Scan(ScanKind kind, IdRange within)
 {
-    auto& state = session_.state;
-    auto& groups = state.groups;
-    auto& slot = groups.slot(group_);
-    slot.members.clear();
-    groups.listAddressMode = 0;
-    const auto savedSub1 = state.packet.SubAddress1;
-    const auto savedSub2 = state.packet.SubAddress2;
-    const int savedOnline = slot.online;
-    AddressCurrentGroup(state, group_);
-    slot.online = FlagOn;
-    if (view_.lampsOff)
-        view_.lampsOff();
-    state.link.linkConnected = 1;
-    state.transmitEnabled = FlagOn;
-
-    const bool opened = openPort();
-    if (opened) {
-        const IdRange range = GroupIdRange(group_);
-        const int span = range.high - range.low;
-        const int first = std::max<int>(range.low, within.low);
-        const int last = std::min<int>(range.high, within.high);
-        for (int id = first, j = first - range.low + 1; id <= last; ++id, ++j) {
-            const bool fine = kind == ScanKind::GoingOnline && span > 5;
-            session_.progress(fine ? j * 100 / span : j * 3);
-            probe(id, kind);
-            if (state.replies.responderId == id) {
-                if (j <= LampCount && view_.lampOn)
-                    view_.lampOn(j);
-                slot.members.push_back(static_cast<std::uint8_t>(id));
-            }
-            session_.waitForFrames(1);
-            WaitPumping(3);
-            WaitPumping(3);
-        }
-    }
-    session_.progress(0);
-    state.packet.SubAddress1 = savedSub1;
-    state.packet.SubAddress2 = savedSub2;
-    slot.online = savedOnline;
-    groups.listAddressMode = FlagOn;
-    return opened;
+    return run(tr("Search"), [&](Operation& operation) {
+        const BusyWindow busy(view_.setBusy);
+        scan(operation, kind, within);
+    });
 }
 
-void GroupOperations::GoOnline()
+bool GroupOperations::scan(Operation& operation, ScanKind kind, IdRange within)
+{
+    auto& state = session_.state;
+    auto& slot = state.groups.slot(group_);
+    slot.members.clear();
+    if (view_.lampsOff)
+        view_.lampsOff();
+    state.mode.goOnline();
+    if (!openPort()) {
+        operation.progress(0);
+        return false;
+    }
+
+    const IdRange range = GroupIdRange(group_);
+    const int span = range.high - range.low;
+    const int first = std::max<int>(range.low, within.low);
+    const int last = std::min<int>(range.high, within.high);
+    for (int id = first, j = first - range.low + 1; id <= last; ++id, ++j) {
+        const bool fine = kind == ScanKind::GoingOnline && span > 5;
+        operation.progress(fine ? j * 100 / span : j * 3);
+        if (probe(operation, id, kind)) {
+            if (j <= LampCount && view_.lampOn)
+                view_.lampOn(j);
+            slot.members.push_back(static_cast<std::uint8_t>(id));
+        }
+        operation.waitForFrames(1);
+        operation.pause(AfterProbeMs);
+        operation.pause(AfterProbeMs);
+    }
+    operation.progress(0);
+    return true;
+}
+
+bool GroupOperations::GoOnline()
+{
+    return run(tr("Online"), [this](Operation& operation) { goOnline(operation); });
+}
+
+void GroupOperations::goOnline(Operation& operation)
 {
     auto& state = session_.state;
     auto& slot = state.groups.slot(group_);
     if (slot.windowOnline == FlagOn)
-        GoOffline();
-    state.groups.listAddressMode = FlagOn;
-    setBusy(true);
-    if (!Scan(ScanKind::GoingOnline)) {
-        setBusy(false);
+        goOffline(operation);
+    const BusyWindow busy(view_.setBusy);
+    if (!scan(operation, ScanKind::GoingOnline, GroupIdRange(group_)))
         return;
-    }
     slot.windowOnline = slot.members.empty() ? 0 : FlagOn;
 
     slot.online = FlagOn;
-    state.link.linkConnected = 1;
-    state.transmitEnabled = FlagOn;
-    if (!openPort()) {
-        setBusy(false);
+    state.mode.goOnline();
+    if (!openPort())
         return;
-    }
-    state.replies.responderId = 0;
-    setConnectPacket(ConnectionIndex::Connect);
-    send();
-    WaitPumping(150);
+    // The first member, or device 0 when none answered.
+    const CommandPacket connect =
+        AddressedToGroup(state.groups, ConnectionCommand(ConnectionIndex::Connect), group_);
+    operation.send(connect, group_);
+    operation.pause(AfterConnectMs);
 
     if (slot.windowOnline == FlagOn) {
-        // The blocks of an earlier read must not pass for this one.
-        state.replies.clearCounts(1, ConnectReplySlots);
-        ConnectSequences connect(session_);
-        for (int attempt = 0; attempt < GroupConnectAttempts && !SettingsArrived(state);
-             ++attempt) {
-            state.replies.clearCounts(1, ConnectReplySlots);
+        ConnectSequences sequences(operation);
+        bool arrived = false;
+        for (int attempt = 0; attempt < GroupConnectAttempts && !arrived; ++attempt) {
             if (attempt >= 2)
-                session_.link.reopenPort(ReopenWaitMs);
-            session_.progress(attempt * 10);
+                reopenPort(operation);
+            operation.progress(attempt * 10);
             PumpMessages();
             PumpMessages();
-            state.replies.responderId = 0;
-            connect.GroupConnectAttempt(group_);
+            arrived = sequences.GroupConnectAttempt(group_);
         }
     }
 
-    setConnectPacket(ConnectionIndex::Connect);
     for (int i = 0; i < 3; ++i) {
-        send();
-        WaitPumping(50);
+        operation.send(connect, group_);
+        operation.pause(ClosingConnectMs);
     }
-    setBusy(false);
-    session_.progress(0);
+    operation.progress(0);
 }
 
-void GroupOperations::GoOffline()
+bool GroupOperations::GoOffline()
+{
+    return run(tr("Offline"), [this](Operation& operation) { goOffline(operation); });
+}
+
+void GroupOperations::goOffline(Operation& operation)
 {
     auto& state = session_.state;
     auto& slot = state.groups.slot(group_);
     if (view_.lampsOff)
         view_.lampsOff();
-    state.groups.listAddressMode = FlagOn;
-    setBusy(true);
-    state.link.linkConnected = 1;
-    state.transmitEnabled = FlagOn;
-    if (openPort()) {
-        state.replies.responderId = 0;
-        setConnectPacket(ConnectionIndex::End);
-        for (int i = 0; i < 3; ++i) {
-            send();
-            WaitPumping(300);
+    {
+        const BusyWindow busy(view_.setBusy);
+        state.mode.goOnline();
+        if (openPort()) {
+            const CommandPacket end =
+                AddressedToGroup(state.groups, ConnectionCommand(ConnectionIndex::End), group_);
+            for (int i = 0; i < 3; ++i) {
+                operation.send(end, group_);
+                operation.pause(EndConnectionMs);
+            }
         }
+        slot.online = 0;
     }
-    slot.online = 0;
-    setBusy(false);
     slot.windowOnline = 0;
 }
 
-void GroupOperations::GoOnlineSingle()
+bool GroupOperations::GoOnlineSingle()
+{
+    return run(tr("Online"), [this](Operation& operation) { goOnlineSingle(operation); });
+}
+
+void GroupOperations::goOnlineSingle(Operation& operation)
 {
     auto& state = session_.state;
     auto& slot = state.groups.slot(SingleDeviceGroup);
-    state.groups.listAddressMode = FlagOn;
-    if (state.link.linkConnected == 1)
-        GoOfflineSingle();
-    setBusy(true);
-    if (!openPort()) {
-        setBusy(false);
+    if (state.mode.connected())
+        goOfflineSingle(operation);
+    const BusyWindow busy(view_.setBusy);
+    if (!openPort())
         return;
-    }
     state.connectId = slot.deviceIdBox;
     slot.online = FlagOn;
-    state.replies.clearEntries(1, ReplySlotCount - 1);
-    if (view_.setPanelsEnabled)
-        view_.setPanelsEnabled(false);
+    // The panels come back however the attempts end.
+    struct PanelsDisabled {
+        const GroupView& view;
+        explicit PanelsDisabled(const GroupView& v) : view(v)
+        {
+            if (view.setPanelsEnabled)
+                view.setPanelsEnabled(false);
+        }
+        ~PanelsDisabled()
+        {
+            if (view.setPanelsEnabled)
+                view.setPanelsEnabled(true);
+        }
+    } panels(view_);
 
-    ConnectSequences connect(session_);
-    for (int attempt = 1; attempt <= SingleConnectAttempts; ++attempt) {
+    ConnectSequences sequences(operation);
+    bool arrived = false;
+    for (int attempt = 1; attempt <= SingleConnectAttempts && !arrived; ++attempt) {
         state.connectId = slot.deviceIdBox;
         if (attempt >= 2)
-            session_.link.reopenPort(ReopenWaitMs);
-        session_.progress(attempt * 10);
+            reopenPort(operation);
+        operation.progress(attempt * 10);
         PumpMessages();
-        state.replies.responderId = 0;
-        state.link.linkConnected = 1;
-        connect.ConnectAttempt();
-        state.transmitEnabled = SettingsArrived(state) ? FlagOn : 0;
-        if (state.transmitEnabled == FlagOn)
-            break;
+        state.mode.connectLink();
+        arrived = sequences.ConnectAttempt();
+        if (!arrived)
+            state.mode.disableTransmit();
     }
-    session_.progress(100);
+    operation.progress(100);
 
-    if (state.transmitEnabled == FlagOn) {
-        state.link.linkConnected = 1;
+    if (arrived) {
+        state.mode.goOnline();
         if (session_.hooks.setOnlineLed)
             session_.hooks.setOnlineLed(100);
         slot.windowOnline = FlagOn;
     } else {
         if (session_.hooks.setOnlineLed)
             session_.hooks.setOnlineLed(0);
-        setConnectPacket(ConnectionIndex::Disconnect);
-        send();
-        WaitPumping(400);
-        send();
-        session_.disconnectLinkAfterFrames();
+        const CommandPacket disconnect = AddressedToGroup(
+            state.groups, ConnectionCommand(ConnectionIndex::Disconnect), SingleDeviceGroup);
+        operation.send(disconnect, SingleDeviceGroup);
+        operation.pause(SingleDisconnectMs);
+        operation.send(disconnect, SingleDeviceGroup);
+        state.mode.disconnectLink();
         slot.windowOnline = 0;
     }
-    session_.progress(0);
-    if (view_.setPanelsEnabled)
-        view_.setPanelsEnabled(true);
-    setBusy(false);
+    operation.progress(0);
 }
 
-void GroupOperations::GoOfflineSingle()
+bool GroupOperations::GoOfflineSingle()
+{
+    return run(tr("Offline"), [this](Operation& operation) { goOfflineSingle(operation); });
+}
+
+void GroupOperations::goOfflineSingle(Operation& operation)
 {
     auto& state = session_.state;
-    state.groups.listAddressMode = FlagOn;
-    setBusy(true);
-    if (openPort()) {
-        state.groups.current = SingleDeviceGroup;
-        ConnectSequences(session_).DisconnectDevice();
+    {
+        const BusyWindow busy(view_.setBusy);
+        if (openPort()) {
+            state.groups.current = SingleDeviceGroup;
+            ConnectSequences(operation).DisconnectDevice(SingleDeviceGroup);
+        }
+        state.groups.slot(SingleDeviceGroup).online = 0;
     }
-    state.groups.slot(SingleDeviceGroup).online = 0;
-    setBusy(false);
     state.groups.slot(SingleDeviceGroup).windowOnline = 0;
 }
 

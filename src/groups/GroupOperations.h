@@ -1,11 +1,12 @@
 #pragma once
 
-// Scanning a group's ID range, bringing a group online and taking it offline.
-// Every command goes to this operation's group, whichever window becomes
-// active meanwhile.
+// Scanning a group's ID range, bringing a group online and taking it offline,
+// each as one operation on the bus. Every command goes to this operation's
+// group, whichever window becomes active meanwhile.
 
 #include "session/Session.h"
 
+#include <QCoreApplication>
 #include <functional>
 
 namespace sorvane
@@ -27,35 +28,47 @@ enum class ScanKind {
 
 class GroupOperations
 {
+    Q_DECLARE_TR_FUNCTIONS(GroupOperations)
 public:
-    GroupOperations(Session& session, int group, GroupView view);
+    // `owner` is the window the operations run for: closing it cancels them.
+    GroupOperations(Session& session, int group, GroupView view, const QObject* owner = nullptr);
+
+    // Each of these runs as the bus's one operation, and does nothing while
+    // another runs (the bus tells the refusal). False when it did not run.
 
     // Probes every ID of the group's range; the IDs that answer become the
-    // members. False when the port could not be opened.
+    // members.
     bool Scan(ScanKind kind);
     // The same over the IDs of the group's range that lie within `within`.
     bool Scan(ScanKind kind, IdRange within);
-
     // Groups 1..9: scan, connect, read and apply the first member's settings.
-    void GoOnline();
-    void GoOffline();
-
+    bool GoOnline();
+    bool GoOffline();
     // The single-device group: up to ten connect attempts with the device in
     // the ID box; offline again, with two disconnect commands, when its
     // settings never arrive.
-    void GoOnlineSingle();
-    void GoOfflineSingle();
+    bool GoOnlineSingle();
+    bool GoOfflineSingle();
 
 private:
+    bool run(const QString& title, const std::function<void(Operation&)>& work);
+    // The steps; false from scan when the port could not be opened.
+    bool scan(Operation& operation, ScanKind kind, IdRange within);
+    void goOnline(Operation& operation);
+    void goOffline(Operation& operation);
+    void goOnlineSingle(Operation& operation);
+    void goOfflineSingle(Operation& operation);
+
     bool openPort();
-    void send();
-    void setConnectPacket(std::uint8_t index);
-    void probe(int id, ScanKind kind);
+    // Close the port, wait, open it again: a connect attempt's fresh start.
+    void reopenPort(Operation& operation);
+    bool probe(Operation& operation, int id, ScanKind kind);
     void setBusy(bool busy) const;
 
     Session& session_;
     int group_;
     GroupView view_;
+    const QObject* owner_;
 };
 
 } // namespace sorvane

@@ -2,7 +2,6 @@
 
 #include "editors/LevelDisplay.h"
 #include "link/PortSettings.h"
-#include "link/TransmitMute.h"
 #include "link/WaitPumping.h"
 #include "model/ValueCodes.h"
 #include "widgets/BarMeter.h"
@@ -13,11 +12,13 @@
 #include "widgets/Thermometer.h"
 #include "widgets/UserPrompts.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -88,9 +89,9 @@ GroupWindow::GroupWindow(int group, Session& session, UserPrompts& prompts, Leve
         row->addStretch();
         layout->addLayout(row);
         connect(online_, &QPushButton::clicked, this,
-                [this] { GroupOperations(session_, group_, operationView()).GoOnline(); });
+                [this] { operate([](GroupOperations& operations) { operations.GoOnline(); }); });
         connect(offline_, &QPushButton::clicked, this,
-                [this] { GroupOperations(session_, group_, operationView()).GoOffline(); });
+                [this] { operate([](GroupOperations& operations) { operations.GoOffline(); }); });
     }
     if (group_ <= LampGroups)
         layout->addWidget(buildLampPanel());
@@ -102,9 +103,12 @@ GroupWindow::GroupWindow(int group, Session& session, UserPrompts& prompts, Leve
     }
     layout->addStretch();
 
+    arrayGainTimer_.setObjectName(QStringLiteral("ArrayGainTimer"));
     arrayGainTimer_.setInterval(300);
     connect(&arrayGainTimer_, &QTimer::timeout, this, &GroupWindow::arrayGainTick);
     arrayGainTimer_.start();
+    connect(&session_.bus(), &Bus::busyChanged, this, &GroupWindow::updateEntryPoints);
+    updateEntryPoints();
     retranslate();
 }
 
@@ -216,9 +220,7 @@ QWidget* GroupWindow::buildLampPanel()
     search_->setObjectName(QStringLiteral("dxButton6"));
     grid->addWidget(search_, 0, 16, 2, 1);
     connect(search_, &QPushButton::clicked, this, [this] {
-        setBusy(true);
-        GroupOperations(session_, group_, operationView()).Scan(ScanKind::SearchButton);
-        setBusy(false);
+        operate([](GroupOperations& operations) { operations.Scan(ScanKind::SearchButton); });
     });
     return panel;
 }
@@ -249,9 +251,9 @@ QWidget* GroupWindow::buildSingleDevicePanel()
         session_.state.connectId = id;
     });
     connect(online10_, &QPushButton::clicked, this,
-            [this] { GroupOperations(session_, group_, operationView()).GoOnlineSingle(); });
+            [this] { operate([](GroupOperations& operations) { operations.GoOnlineSingle(); }); });
     connect(offline10_, &QPushButton::clicked, this,
-            [this] { GroupOperations(session_, group_, operationView()).GoOfflineSingle(); });
+            [this] { operate([](GroupOperations& operations) { operations.GoOfflineSingle(); }); });
     return panel;
 }
 
@@ -355,8 +357,7 @@ LevelView GroupWindow::levelView()
 void GroupWindow::openEditor(EditorKind kind, int channel)
 {
     levels_.SetLevelDisplay(false);
-    session_.link.addressCurrentGroup();
-    session_.state.packet.Type = static_cast<std::uint8_t>(channel - 1);
+    session_.state.groups.current = group_;
     emit editorRequested(kind, channel);
 }
 
@@ -371,23 +372,22 @@ void GroupWindow::toggleArrayGainPanels()
 void GroupWindow::setArrayGainPosition(int step)
 {
     // Setting the control from a device's status must not send anything.
-    const TransmitMute mute(session_.state.link);
+    const LinkMode::MuteScope mute(session_.state.mode);
     masterSlider_->setValue(step);
 }
 
 void GroupWindow::arrayGainTick()
 {
+    // While an operation runs a change waits, its countdown kept.
+    if (session_.bus().busy())
+        return;
     arrayGain_.tick(masterSlider_->hasFocus());
 }
 
 void GroupWindow::sendArrayGain(double decibels)
 {
-    auto& p = session_.state.packet;
-    p.Command = Cmd::ArrayGain;
-    p.Index = 0;
     const GainCode code = EncodeGain(decibels);
-    p.setData({code[0], code[1], code[2]});
-    session_.link.SendCommandToGroup(group_);
+    session_.bus().SendCommand(MakeCommand(Cmd::ArrayGain, 0, {code[0], code[1], code[2]}), group_);
 }
 
 void GroupWindow::muteChanged(bool muted)
@@ -403,35 +403,77 @@ void GroupWindow::muteChanged(bool muted)
 
 GroupView GroupWindow::operationView()
 {
+    // The window stays until its operation has ended, but what the
+    // operation is handed must not count on that.
+    const QPointer<GroupWindow> self(this);
     GroupView view;
-    view.lampsOff = [this] {
-        for (Lamp* lamp : lamps_) {
+    view.lampsOff = [self] {
+        if (!self)
+            return;
+        for (Lamp* lamp : self->lamps_) {
             if (lamp)
                 lamp->setOn(false);
         }
     };
-    view.lampOn = [this](int position) {
-        if (position >= 1 && position <= LampCount && lamps_[std::size_t(position - 1)])
-            lamps_[std::size_t(position - 1)]->setOn(true);
+    view.lampOn = [self](int position) {
+        if (self && position >= 1 && position <= LampCount &&
+            self->lamps_[std::size_t(position - 1)])
+            self->lamps_[std::size_t(position - 1)]->setOn(true);
     };
-    view.setBusy = [this](bool busy) { setBusy(busy); };
-    view.setPanelsEnabled = [this](bool enabled) {
-        for (QGroupBox* section : sections_)
+    view.setBusy = [self](bool) {
+        if (self)
+            self->updateEntryPoints();
+    };
+    view.setPanelsEnabled = [self](bool enabled) {
+        if (!self)
+            return;
+        for (QGroupBox* section : self->sections_)
             section->setEnabled(enabled);
-        arrayGainButton_->setEnabled(enabled);
-        sliderPanel_->setEnabled(enabled);
-        valuePanel_->setEnabled(enabled);
+        self->arrayGainButton_->setEnabled(enabled);
+        self->sliderPanel_->setEnabled(enabled);
+        self->valuePanel_->setEnabled(enabled);
     };
-    view.portFailed = [this](const QString& text) { showPortFailure(text); };
+    view.portFailed = [self](const QString& text) {
+        if (self)
+            self->showPortFailure(text);
+    };
     return view;
 }
 
-void GroupWindow::setBusy(bool busy)
+void GroupWindow::operate(const std::function<void(GroupOperations&)>& start)
 {
+    GroupOperations operations(session_, group_, operationView(), this);
+    start(operations);
+    // Closed while its operation ran: it closes now that the operation is over.
+    if (closeWhenDone_) {
+        closeWhenDone_ = false;
+        QWidget* frame = parentWidget() ? parentWidget() : this;
+        QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
+    }
+}
+
+void GroupWindow::updateEntryPoints()
+{
+    // One operation at a time, program-wide: while any runs, nothing here
+    // starts another, and no editor opens inside it.
+    const bool free = !session_.bus().busy();
     for (QPushButton* button : {online_, offline_, search_, online10_, offline10_}) {
         if (button)
-            button->setEnabled(!busy);
+            button->setEnabled(free);
     }
+    for (const auto& entry : editorButtons_)
+        entry.button->setEnabled(free);
+}
+
+void GroupWindow::closeEvent(QCloseEvent* event)
+{
+    if (session_.bus().cancel(this)) {
+        // The operation ends at its next step; the window goes after it.
+        closeWhenDone_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void GroupWindow::showPortFailure(const QString& text)

@@ -47,13 +47,19 @@ public:
     void setArrayGainPosition(int step);
     // The level display's controls (group 10).
     LevelView levelView();
+    // The timer that sends the array gain; tests stop it and tick by hand.
+    QTimer& arrayGainTimer() { return arrayGainTimer_; }
+    void arrayGainTick();
 
 signals:
-    // An editor button: the level display is off, the packet's Type is set.
+    // An editor button: the level display is off, the group is current.
     void editorRequested(sorvane::EditorKind kind, int channel);
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Closing during the window's own operation cancels it; the window
+    // closes once it has ended.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QGroupBox* buildSection(int channel);
@@ -65,11 +71,14 @@ private:
 
     void openEditor(EditorKind kind, int channel);
     void toggleArrayGainPanels();
-    void arrayGainTick();
     void sendArrayGain(double decibels);
     void muteChanged(bool muted);
     GroupView operationView();
-    void setBusy(bool busy);
+    // Runs one of the window's operations, for the window.
+    void operate(const std::function<void(GroupOperations&)>& start);
+    // Online, Offline, Search and the editor buttons: usable while no
+    // operation runs on the bus.
+    void updateEntryPoints();
     void showPortFailure(const QString& text);
 
     int group_;
@@ -78,6 +87,7 @@ private:
     LevelDisplay& levels_;
     ArrayGainControl arrayGain_;
     QTimer arrayGainTimer_;
+    bool closeWhenDone_ = false;
 
     std::array<QGroupBox*, 3> sections_{};
     struct EditorButton {

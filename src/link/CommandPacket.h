@@ -1,10 +1,13 @@
 #pragma once
 
-// The command packet every sender fills and the frame it travels in.
+// A command as a value: where it goes, what it is and its data, complete, so
+// that a retry sends exactly what the first try sent. The frame it travels in.
 
 #include <QByteArray>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <span>
 
 namespace sorvane
@@ -12,21 +15,25 @@ namespace sorvane
 
 inline constexpr int MaxDataLength = 92;
 
-// Packet fields persist between commands: a caller sets what its command needs
-// and the rest (notably Type) keeps the previous command's values.
 struct CommandPacket {
     std::uint8_t DeviceId = 0;
     std::uint8_t SubAddress1 = 0;
     std::uint8_t SubAddress2 = 0;
     std::uint8_t Command = 0;
     std::uint8_t Index = 0;
-    std::uint8_t Type = 0;
+    // The channel of a channel command. A command without one carries the
+    // Type of the frame before it, which the sender keeps.
+    std::optional<std::uint8_t> Type;
     std::uint8_t Length = 0;
     std::array<std::uint8_t, MaxDataLength> Data{}; // Data[0] is data byte 1
 
     // Sets Length and the data bytes in one step.
     void setData(std::initializer_list<std::uint8_t> bytes);
     void setData(std::span<const std::uint8_t> bytes);
+    // Data byte n, 1-based as the devices document them (0 beyond Length).
+    std::uint8_t dataByte(int n) const;
+
+    bool operator==(const CommandPacket&) const = default;
 };
 
 // Command codes.
@@ -60,16 +67,21 @@ inline constexpr std::uint8_t Disconnect = 80;
 inline constexpr std::uint8_t Connect = 100;
 } // namespace ConnectionIndex
 
+// A command with its index and data; no address, Type carried over.
+CommandPacket MakeCommand(std::uint8_t command, std::uint8_t index,
+                          std::span<const std::uint8_t> data);
+CommandPacket MakeCommand(std::uint8_t command, std::uint8_t index,
+                          std::initializer_list<std::uint8_t> data);
 // The connection command (connect, disconnect or end) with its data byte 0.
-void SetConnectionCommand(CommandPacket& packet, std::uint8_t index);
+CommandPacket ConnectionCommand(std::uint8_t index);
 // The presence query to one device ID.
-void SetPresenceQuery(CommandPacket& packet, std::uint8_t deviceId);
+CommandPacket PresenceQuery(std::uint8_t deviceId);
 
 // Low 8 bits of the sum of the bytes.
 std::uint8_t PacketChecksum(const QByteArray& bytes);
 
-// DeviceId, SubAddress1, SubAddress2, Command, Index, Type, Length, data,
-// checksum: Length + 8 bytes.
+// DeviceId, SubAddress1, SubAddress2, Command, Index, Type (0 when it has
+// none), Length, data, checksum: Length + 8 bytes.
 QByteArray BuildStandardPacket(const CommandPacket& packet);
 
 // 41 52 60, the packet unchanged, A8 B9 C0.

@@ -4,7 +4,8 @@ namespace sorvane
 {
 
 Link::Link(LinkShared& shared, SerialLineFactory factory, LinkTiming timing, QObject* parent)
-    : QObject(parent), worker_(new LinkWorker(shared, inbox_, std::move(factory), timing))
+    : QObject(parent), timing_(timing),
+      worker_(new LinkWorker(shared, inbox_, std::move(factory), timing))
 {
     thread_.setObjectName(QStringLiteral("link"));
     worker_->moveToThread(&thread_);
@@ -57,9 +58,12 @@ void Link::readLineNow()
     QMetaObject::invokeMethod(worker_, &LinkWorker::readLineNow, Qt::BlockingQueuedConnection);
 }
 
-void Link::transmit(const QByteArray& packet)
+FrameNumber Link::transmit(const QByteArray& packet, bool write)
 {
-    QMetaObject::invokeMethod(worker_, [this, packet] { worker_->enqueue(packet); });
+    const FrameNumber number = ++handedOver_;
+    QMetaObject::invokeMethod(
+        worker_, [this, packet, write, number] { worker_->enqueue(packet, write, number); });
+    return number;
 }
 
 } // namespace sorvane

@@ -20,16 +20,19 @@ public:
          QObject* parent = nullptr);
     ~Link() override;
 
+    const LinkTiming& timing() const { return timing_; }
     void setDevicePath(const QString& path);
     bool open(QString* error = nullptr);
     void close();
     bool isOpen() const;
 
-    // Queues one standard packet; the caller has counted it in framesPending.
-    void transmit(const QByteArray& packet);
+    // Queues one standard packet, written when `write` holds and otherwise
+    // only holding the line; the caller has counted it in framesPending.
+    // Returns the frame's number.
+    FrameNumber transmit(const QByteArray& packet, bool write);
 
     // Every byte received and not taken yet, in arrival order.
-    QByteArray takeReceived() { return inbox_.takeAll(); }
+    ReceiveInbox::Taken takeReceived() { return inbox_.takeAll(); }
     // Returns once the link thread has put what the line holds now into the
     // inbox, bytes not announced yet included.
     void readLineNow();
@@ -40,9 +43,11 @@ signals:
     void lineProblem(const QString& description);
 
 private:
+    LinkTiming timing_;
     ReceiveInbox inbox_;
     QThread thread_;
     LinkWorker* worker_; // lives on thread_
+    FrameNumber handedOver_ = 0;
 };
 
 } // namespace sorvane

@@ -66,6 +66,7 @@ bool LinkWorker::openLine(QString* error)
         return false;
     }
     problemReported_ = false;
+    inbox_.lineOpened();
     readIncoming(); // bytes that arrived before the notifier existed
     return true;
 }
@@ -81,9 +82,9 @@ bool LinkWorker::isLineOpen() const
     return line_->isOpen();
 }
 
-void LinkWorker::enqueue(const QByteArray& packet)
+void LinkWorker::enqueue(const QByteArray& packet, bool write, FrameNumber number)
 {
-    queue_.push_back(packet);
+    queue_.push_back({packet, write, number});
     if (!hold_.isActive())
         sendNext();
 }
@@ -92,26 +93,27 @@ void LinkWorker::sendNext()
 {
     if (queue_.empty())
         return;
-    const QByteArray packet = queue_.front();
+    const QueuedFrame frame = queue_.front();
     queue_.pop_front();
-    sendFrame(packet);
+    sendFrame(frame);
     // The line stays ours for the hold; bytes keep arriving meanwhile.
     hold_.start();
 }
 
-void LinkWorker::sendFrame(const QByteArray& packet)
+void LinkWorker::sendFrame(const QueuedFrame& queued)
 {
-    if (shared_.linkConnected.load() == 1) {
-        const QByteArray frame = FrameOf(packet);
+    if (queued.write) {
+        const QByteArray frame = FrameOf(queued.packet);
         const qint64 started = shared_.tap.listening() ? LinkTap::nowUs() : 0;
         if (writeFrame(frame)) {
             shared_.tap.record(TapDirection::Sent, frame, started);
-            if (NeedsExtraPause(packet))
+            if (NeedsExtraPause(queued.packet))
                 pause();
         } else {
             recoverAfterWriteFailure();
         }
     }
+    shared_.departures.record(queued.number, LinkClock::now());
     shared_.framesPending.fetch_sub(1);
 }
 

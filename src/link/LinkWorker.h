@@ -36,7 +36,9 @@ public:
     bool openLine(QString* error);
     void closeLine();
     bool isLineOpen() const;
-    void enqueue(const QByteArray& packet);
+    // A frame to write, or, when handed over while the link was not
+    // connected, to let pass without a byte: it still holds the line.
+    void enqueue(const QByteArray& packet, bool write, FrameNumber number);
     // Puts what the line holds right now into the inbox, bytes it has not
     // announced yet included.
     void readLineNow();
@@ -48,8 +50,13 @@ signals:
     void lineProblem(const QString& description);
 
 private:
+    struct QueuedFrame {
+        QByteArray packet;
+        bool write = true;
+        FrameNumber number = 0;
+    };
     void sendNext();
-    void sendFrame(const QByteArray& packet);
+    void sendFrame(const QueuedFrame& frame);
     bool writeFrame(const QByteArray& frame);
     void recoverAfterWriteFailure();
     void pause() const;
@@ -63,7 +70,7 @@ private:
     LinkTiming timing_;
     std::unique_ptr<SerialLine> line_;
     QString devicePath_;
-    std::deque<QByteArray> queue_;
+    std::deque<QueuedFrame> queue_;
     QTimer hold_;
     QTimer reopenAfterError_;
     bool problemReported_ = false;

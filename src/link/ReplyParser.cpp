@@ -1,7 +1,5 @@
 #include "link/ReplyParser.h"
 
-#include <algorithm>
-
 namespace sorvane
 {
 
@@ -15,43 +13,24 @@ constexpr std::uint8_t SyncC = 0xF7;
 // the data bytes.
 constexpr int StepSynced = 10;
 constexpr int StepResponder = 12;
-constexpr int StepGate = 17;
-constexpr int StepTag = 18;
 constexpr int StepSlot = 19;
 constexpr int StepFirstData = 20;
 constexpr int StepLastData = 35;
 constexpr int MinDataGate = 2;
-
-std::size_t SlotIndex(int slot)
-{
-    return static_cast<std::size_t>(std::clamp(slot, 0, ReplySlotCount - 1));
-}
 } // namespace
 
-ReplyEntry& ReplyParser::entry(int slot)
+void ReplyParser::tell() const
 {
-    return table_[SlotIndex(slot)];
-}
-const ReplyEntry& ReplyParser::entry(int slot) const
-{
-    return table_[SlotIndex(slot)];
+    if (sink_)
+        sink_(current_);
 }
 
-void ReplyParser::clearEntry(int slot)
+void ReplyParser::reset()
 {
-    entry(slot) = ReplyEntry{};
-}
-
-void ReplyParser::clearEntries(int first, int last)
-{
-    for (int slot = std::max(first, 0); slot <= std::min(last, ReplySlotCount - 1); ++slot)
-        clearEntry(slot);
-}
-
-void ReplyParser::clearCounts(int first, int last)
-{
-    for (int slot = std::max(first, 0); slot <= std::min(last, ReplySlotCount - 1); ++slot)
-        entry(slot).count = 0;
+    syncF5_ = syncF6_ = syncF7_ = 0;
+    step_ = 0;
+    active_ = false;
+    current_ = Reply{};
 }
 
 void ReplyParser::feed(QByteArrayView bytes)
@@ -68,6 +47,7 @@ void ReplyParser::feed(QByteArrayView bytes)
             if (syncF7_ == syncF6_ + 1 && syncF6_ == syncF5_ + 1) {
                 step_ = StepSynced;
                 active_ = true;
+                current_ = Reply{};
             }
         }
         if (active_)
@@ -75,23 +55,16 @@ void ReplyParser::feed(QByteArrayView bytes)
 
         if (step_ <= StepSynced + 1 && step_ >= StepSynced)
             continue;
-        if (step_ == StepResponder) {
-            header[0] = b;
-            responderId = b;
-        } else if (step_ > StepResponder && step_ <= StepGate) {
-            header[static_cast<std::size_t>(step_ - StepResponder)] = b;
-        } else if (step_ == StepTag) {
-            header[6] = b;
-            replyTag = b;
-        } else if (step_ == StepSlot) {
-            header[7] = b;
-            replySlot = b;
+        if (step_ >= StepResponder && step_ <= StepSlot) {
+            current_.header[static_cast<std::size_t>(step_ - StepResponder)] = b;
+            if (step_ == StepSlot)
+                tell();
         } else if (step_ >= StepFirstData && step_ <= StepLastData) {
-            if (header[5] >= MinDataGate) {
+            if (current_.gate() >= MinDataGate) {
                 const int n = step_ - StepSlot;
-                auto& e = entry(replySlot);
-                e.data[static_cast<std::size_t>(n - 1)] = b;
-                e.count = n;
+                current_.data[static_cast<std::size_t>(n - 1)] = b;
+                current_.count = n;
+                tell();
             }
         } else {
             active_ = false;

@@ -1,51 +1,58 @@
 #pragma once
 
 // Finds reply frames (F5 F6 F7, eight header bytes, up to 16 data bytes) in the
-// received stream and files their data into a table of reply slots. Waiters
-// clear the responder ID or a slot's count, send, wait, then look here.
+// received stream and tells what it has of each reply as it grows: once its
+// header is complete, and again after every data byte it keeps. Whoever asked
+// for a reply picks its own out of these by device and slot; nothing is kept
+// here for a waiter to clear.
 
 #include <QByteArrayView>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace sorvane
 {
 
-inline constexpr int ReplySlotCount = 301; // slots 0..300
 inline constexpr int ReplyDataSize = 16;
-inline constexpr int StatusSlot = 210;
+inline constexpr int StatusSlot = 210; // the status reply to a connect or a level request
 
-struct ReplyEntry {
-    int count = 0; // data bytes the latest reply delivered; 16 = complete
+struct Reply {
+    std::array<std::uint8_t, 8> header{}; // H1..H8
+    int count = 0;                        // data bytes kept so far; 16 = complete
     std::array<std::uint8_t, ReplyDataSize> data{};
 
+    std::uint8_t responder() const { return header[0]; } // H1: the device that answers
+    std::uint8_t gate() const { return header[5]; }      // H6: data kept only from 2 up
+    std::uint8_t tag() const { return header[6]; }       // H7: a program number echoed
+    std::uint8_t slot() const { return header[7]; }      // H8: what the data is
     bool complete() const { return count == ReplyDataSize; }
-    // Data byte n, 1-based as the device documents them.
+    // Data byte n, 1-based as the devices document them.
     std::uint8_t byte(int n) const { return data[static_cast<std::size_t>(n - 1)]; }
 };
 
 class ReplyParser
 {
 public:
+    using Sink = std::function<void(const Reply&)>;
+
+    explicit ReplyParser(Sink sink = {}) : sink_(std::move(sink)) {}
+    void setSink(Sink sink) { sink_ = std::move(sink); }
+
     // Parses bytes in arrival order; the state carries across calls, so a
     // reply may be split anywhere.
     void feed(QByteArrayView bytes);
-
-    ReplyEntry& entry(int slot);
-    const ReplyEntry& entry(int slot) const;
-    void clearEntry(int slot);
-    void clearEntries(int first, int last); // counts and data
-    void clearCounts(int first, int last);  // counts only
-
-    int responderId = 0; // H1 of the last reply; 0 = none since the last clear
-    std::uint8_t replyTag = 0;
-    std::uint8_t replySlot = 0;
-    std::array<std::uint8_t, 8> header{}; // H1..H8 of the last reply
+    // Forgets a reply in progress and any sync bytes seen: the line was
+    // opened again, and what came before cannot continue.
+    void reset();
 
     long long streamPosition() const { return position_; }
 
 private:
-    std::array<ReplyEntry, ReplySlotCount> table_{};
+    void tell() const;
+
+    Sink sink_;
+    Reply current_;
     long long position_ = 0; // bytes seen so far; positions never reset
     long long syncF5_ = 0;
     long long syncF6_ = 0;

@@ -1,7 +1,6 @@
 #pragma once
 
-// The ten groups: their fixed ID ranges, their online flags and members, and
-// the addressing state every command is sent with.
+// The ten groups: their fixed ID ranges, their online flags and members.
 
 #include <array>
 #include <cstdint>
@@ -32,15 +31,13 @@ struct GroupSlot {
 };
 
 struct GroupTable {
-    int current = 0; // 1..10; 0 until a group window has been active
-    int listAddressMode = 0;
-    int listIndex = 1; // 1-based member number used in list-address mode
+    int current = 0; // 1..10, the group window active last; 0 until one was
 
     GroupSlot& slot(int group);
     const GroupSlot& slot(int group) const;
 
-    // The member at the list index, or 0 when there is none.
-    std::uint8_t memberAt(int group, int listIndex) const;
+    // Member number 1..count, or 0 when there is none.
+    std::uint8_t memberAt(int group, int member) const;
 
 private:
     std::array<GroupSlot, SingleDeviceGroup> slots_{};

@@ -1,9 +1,9 @@
 #include "programs/MemoryActions.h"
 
-#include "link/TransmitMute.h"
 #include "link/WaitPumping.h"
 #include "programs/SetupFilePrompts.h"
 #include "programs/SetupFiles.h"
+#include "session/Session.h"
 #include "widgets/UserPrompts.h"
 
 #include <cmath>
@@ -69,17 +69,15 @@ bool MemoryActions::open(int group)
     auto& state = session_.state;
     if (!session_.link.reopenPort(PortPauseMs))
         return false;
-    if (state.transmitEnabled != FlagOn || group < 1 || group > SingleDeviceGroup)
+    if (!state.mode.transmitEnabled() || group < 1 || group > SingleDeviceGroup)
         return false;
     const auto& slot = state.groups.slot(group);
     const bool single = group == SingleDeviceGroup;
     if ((single ? slot.online : slot.windowOnline) != FlagOn)
         return false;
 
-    savedListAddressMode_ = state.groups.listAddressMode;
-    state.groups.listAddressMode = single ? 0 : FlagOn;
     group_ = group;
-    memory_.emplace(session_, group);
+    memory_.emplace(state.groups, group);
     memory_->memberProgress = view_.memberProgress;
     panelProgram_ = 0;
     Call(view_.panelChanged);
@@ -90,9 +88,7 @@ void MemoryActions::closed()
 {
     if (!memory_)
         return;
-    memory_->selectMember(1);
     memory_.reset();
-    session_.state.groups.listAddressMode = savedListAddressMode_;
     session_.link.reopenPort(PortPauseMs);
 }
 
@@ -104,8 +100,7 @@ void MemoryActions::shown()
 
 void MemoryActions::tick()
 {
-    Call(view_.setPanelVisible,
-         session_.state.link.linkConnected == 1 && group_ == SingleDeviceGroup);
+    Call(view_.setPanelVisible, session_.state.mode.connected() && group_ == SingleDeviceGroup);
 }
 
 QString MemoryActions::panelText() const
@@ -115,16 +110,23 @@ QString MemoryActions::panelText() const
     return tr("Current Program is NO. %1").arg(panelProgram_);
 }
 
+bool MemoryActions::operate(const QString& title, const std::function<void(Operation&)>& work)
+{
+    return session_.bus().run(title, view_.owner, work);
+}
+
 void MemoryActions::refresh()
 {
     if (!memory_)
         return;
-    const Busy busy(view_, true);
-    for (int slot = 1; slot <= ProgramSlotCount; ++slot)
-        showRow(slot, {});
-    memory_->refresh([this](int slot, const ProgramHeader& header) {
-        Call(view_.selectRow, slot);
-        showRow(slot, header);
+    operate(tr("Refresh"), [this](Operation& operation) {
+        const Busy busy(view_, true);
+        for (int slot = 1; slot <= ProgramSlotCount; ++slot)
+            showRow(slot, {});
+        memory_->refresh(operation, [this](int slot, const ProgramHeader& header) {
+            Call(view_.selectRow, slot);
+            showRow(slot, header);
+        });
     });
 }
 
@@ -132,170 +134,183 @@ void MemoryActions::upload(int slot)
 {
     if (!memory_)
         return;
-    const Busy busy(view_, false);
-    clearReplyTable();
-    markRowAsked(slot);
-    const ProgramHeader header = memory_->queryHeader(slot);
-    showRow(slot, header);
-    if (!header.inUse)
-        return;
-    const auto answer = prompts_.ask(view_.dialogParent, QMessageBox::Question, tr("Upload"),
-                                     tr("Do you Refresh Amplifier and interface?"),
-                                     QMessageBox::Yes | QMessageBox::No);
-    if (answer != QMessageBox::Yes)
-        return;
+    operate(tr("Upload"), [this, slot](Operation& operation) {
+        const Busy busy(view_, false);
+        markRowAsked(slot);
+        const ProgramHeader header = memory_->queryHeader(operation, slot);
+        showRow(slot, header);
+        if (!header.inUse)
+            return;
+        const auto answer = prompts_.ask(view_.dialogParent, QMessageBox::Question, tr("Upload"),
+                                         tr("Do you Refresh Amplifier and interface?"),
+                                         QMessageBox::Yes | QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return;
 
-    const std::optional<ProgramImage> image = memory_->readProgram(slot);
-    if (image) {
-        memory_->recall(slot);
-        showCurrentProgram();
-    }
-    session_.progress(100);
-    session_.progress(0);
-    if (!image)
-        return;
+        const std::optional<ProgramImage> image = memory_->readProgram(operation, slot);
+        if (image) {
+            memory_->recall(operation, slot);
+            showCurrentProgram();
+        }
+        operation.progress(100);
+        operation.progress(0);
+        if (!image)
+            return;
 
-    auto& state = session_.state;
-    state.readImage = *image;
-    Call(view_.close);
-    // Loading the set must not send anything.
-    const TransmitMute mute(state.link);
-    if (ProgramIsInUse(state.readImage)) {
-        ApplyProgramImage(state.readImage, state.params.group(group_));
-        Call(session_.hooks.showProgramName, ProgramName(state.readImage));
-    } else {
-        state.params.ResetGroupParams(group_);
-    }
+        auto& state = session_.state;
+        state.readImage = *image;
+        {
+            // Loading the set must not send anything.
+            const LinkMode::MuteScope mute(state.mode);
+            if (ProgramIsInUse(state.readImage)) {
+                ApplyProgramImage(state.readImage, state.params.group(group_));
+                Call(session_.hooks.showProgramName, ProgramName(state.readImage));
+            } else {
+                state.params.ResetGroupParams(group_);
+            }
+        }
+        Call(view_.close);
+    });
 }
 
 void MemoryActions::fileDown(int slot)
 {
     if (!memory_)
         return;
-    const Busy busy(view_, true);
-    clearReplyTable();
-    const QString path =
-        prompts_.openFileName(view_.dialogParent, QString::fromLatin1(SetupFileFilter));
-    if (path.isEmpty())
-        return;
-    auto& state = session_.state;
-    const SetupFileRead read = ReadSetupFile(path);
-    if (read.status == SetupFileRead::Status::CannotOpen) {
-        SetupFilePrompts::cannotRead(prompts_, view_.dialogParent, path, read.reason);
-        return;
-    }
-    // A file of another length is not loaded; the name is still asked for.
-    std::optional<QString> preset;
-    if (read.status == SetupFileRead::Status::Ok) {
-        state.writeImage = read.image;
-        preset = NameForBox(state.writeImage);
-    }
-    const std::optional<QString> name = view_.askName ? view_.askName(preset) : std::nullopt;
-    if (name && read.status == SetupFileRead::Status::Ok)
-        writeNamedImage(slot, *name, tr("File Down"));
-    session_.wait(SettleBeforeHeaderMs);
-    showRow(slot, memory_->queryHeader(slot));
-    session_.progress(0);
+    operate(tr("File Down"), [this, slot](Operation& operation) {
+        const Busy busy(view_, true);
+        const QString path =
+            prompts_.openFileName(view_.dialogParent, QString::fromLatin1(SetupFileFilter));
+        if (path.isEmpty())
+            return;
+        auto& state = session_.state;
+        const SetupFileRead read = ReadSetupFile(path);
+        if (read.status == SetupFileRead::Status::CannotOpen) {
+            SetupFilePrompts::cannotRead(prompts_, view_.dialogParent, path, read.reason);
+            return;
+        }
+        // A file of another length is not loaded; the name is still asked for.
+        std::optional<QString> preset;
+        if (read.status == SetupFileRead::Status::Ok) {
+            state.writeImage = read.image;
+            preset = NameForBox(state.writeImage);
+        }
+        const std::optional<QString> name = view_.askName ? view_.askName(preset) : std::nullopt;
+        if (name && read.status == SetupFileRead::Status::Ok)
+            writeNamedImage(operation, slot, *name, tr("File Down"));
+        operation.listen(SettleBeforeHeaderMs);
+        showRow(slot, memory_->queryHeader(operation, slot));
+        operation.progress(0);
+    });
 }
 
 void MemoryActions::setupDown(int slot)
 {
     if (!memory_)
         return;
-    const Busy busy(view_, true);
-    clearReplyTable();
-    const std::optional<QString> name = view_.askName ? view_.askName(std::nullopt) : std::nullopt;
-    if (name) {
-        auto& state = session_.state;
-        state.writeImage = PackProgramImage(state.params.group(group_));
-        writeNamedImage(slot, *name, tr("Setup Down"));
-    }
-    session_.wait(SettleBeforeHeaderMs);
-    showRow(slot, memory_->queryHeader(slot));
+    operate(tr("Setup Down"), [this, slot](Operation& operation) {
+        const Busy busy(view_, true);
+        const std::optional<QString> name =
+            view_.askName ? view_.askName(std::nullopt) : std::nullopt;
+        if (name) {
+            auto& state = session_.state;
+            state.writeImage = PackProgramImage(state.params.group(group_));
+            writeNamedImage(operation, slot, *name, tr("Setup Down"));
+        }
+        operation.listen(SettleBeforeHeaderMs);
+        showRow(slot, memory_->queryHeader(operation, slot));
+    });
 }
 
 void MemoryActions::deleteProgram(int slot)
 {
     if (!memory_)
         return;
-    const Busy busy(view_, true);
-    clearReplyTable();
-    session_.progress(0);
-    markRowAsked(slot);
-    const ProgramHeader header = memory_->queryHeader(slot);
-    showRow(slot, header);
-    if (!header.inUse)
-        return;
-    const auto answer =
-        prompts_.ask(view_.dialogParent, QMessageBox::Warning, tr("Delete program"),
-                     tr("Delete this program?"), QMessageBox::Ok | QMessageBox::Cancel);
-    if (answer != QMessageBox::Ok)
-        return;
-    memory_->forEachMember([&](int) { showRow(slot, memory_->deleteProgram(slot)); });
+    operate(tr("Delete"), [this, slot](Operation& operation) {
+        const Busy busy(view_, true);
+        operation.progress(0);
+        markRowAsked(slot);
+        const ProgramHeader header = memory_->queryHeader(operation, slot);
+        showRow(slot, header);
+        if (!header.inUse)
+            return;
+        const auto answer =
+            prompts_.ask(view_.dialogParent, QMessageBox::Warning, tr("Delete program"),
+                         tr("Delete this program?"), QMessageBox::Ok | QMessageBox::Cancel);
+        if (answer != QMessageBox::Ok)
+            return;
+        memory_->forEachMember(
+            [&](int) { showRow(slot, memory_->deleteProgram(operation, slot)); });
+    });
 }
 
 void MemoryActions::deleteAll()
 {
     if (!memory_)
         return;
-    const Busy busy(view_, true);
-    clearReplyTable();
-    const auto answer =
-        prompts_.ask(view_.dialogParent, QMessageBox::Warning, tr("Delete program"),
-                     tr("Delete all program?"), QMessageBox::Ok | QMessageBox::Cancel);
-    if (answer != QMessageBox::Ok)
-        return;
-    for (int slot = 1; slot <= ProgramSlotCount; ++slot) {
-        session_.progress(static_cast<int>(std::ceil(slot * DeleteAllProgressStep)));
-        Call(view_.selectRow, slot);
-        memory_->forEachMember([&](int) { showRow(slot, memory_->deleteProgram(slot)); });
-        PumpMessages();
-    }
-    session_.progress(0);
+    operate(tr("Delete All"), [this](Operation& operation) {
+        const Busy busy(view_, true);
+        const auto answer =
+            prompts_.ask(view_.dialogParent, QMessageBox::Warning, tr("Delete program"),
+                         tr("Delete all program?"), QMessageBox::Ok | QMessageBox::Cancel);
+        if (answer != QMessageBox::Ok)
+            return;
+        for (int slot = 1; slot <= ProgramSlotCount; ++slot) {
+            operation.progress(static_cast<int>(std::ceil(slot * DeleteAllProgressStep)));
+            Call(view_.selectRow, slot);
+            memory_->forEachMember(
+                [&](int) { showRow(slot, memory_->deleteProgram(operation, slot)); });
+            PumpMessages();
+        }
+        operation.progress(0);
+    });
 }
 
 void MemoryActions::save(int slot)
 {
     if (!memory_)
         return;
-    const Busy busy(view_, false);
-    // A refused overwrite starts over: the slot is asked again, then the name.
-    for (;;) {
-        clearReplyTable();
-        const ProgramHeader header = memory_->queryHeader(slot);
-        showRow(slot, header);
-        if (!header.inUse) {
-            prompts_.tell(view_.dialogParent, QMessageBox::Warning, tr("Save file..."),
-                          tr("This Program is blank."));
+    operate(tr("Save"), [this, slot](Operation& operation) {
+        const Busy busy(view_, false);
+        // A refused overwrite starts over: the slot is asked again, then the name.
+        for (;;) {
+            const ProgramHeader header = memory_->queryHeader(operation, slot);
+            showRow(slot, header);
+            if (!header.inUse) {
+                prompts_.tell(view_.dialogParent, QMessageBox::Warning, tr("Save file..."),
+                              tr("This Program is blank."));
+                return;
+            }
+            const QString chosen =
+                prompts_.saveFileName(view_.dialogParent, QString::fromLatin1(SetupFileFilter));
+            if (chosen.isEmpty())
+                return;
+            const QString completed = CompleteSetupFileName(chosen);
+            if (!SetupFilePrompts::mayOverwrite(prompts_, view_.dialogParent, completed))
+                continue;
+            saveProgram(operation, slot, chosen, completed);
             return;
         }
-        const QString chosen =
-            prompts_.saveFileName(view_.dialogParent, QString::fromLatin1(SetupFileFilter));
-        if (chosen.isEmpty())
-            return;
-        const QString completed = CompleteSetupFileName(chosen);
-        if (!SetupFilePrompts::mayOverwrite(prompts_, view_.dialogParent, completed))
-            continue;
-        saveProgram(slot, chosen, completed);
-        return;
-    }
+    });
 }
 
 void MemoryActions::ok()
 {
-    if (memory_) {
+    if (memory_)
         memory_->selectMember(1);
-        memory_->stopRefresh();
-    }
     session_.progress(0);
     Call(view_.setButtonsEnabled, true);
     Call(view_.close);
 }
 
-void MemoryActions::stopRefresh()
+void MemoryActions::storeAndRecall(int group, int slot, const std::optional<QString>& name,
+                                   const QObject* owner)
 {
-    if (memory_)
-        memory_->stopRefresh();
+    if (group < 1 || group > SingleDeviceGroup)
+        return;
+    session_.bus().run(tr("Setup Down"), owner, [&](Operation& operation) {
+        ProgramMemory(session_.state.groups, group).storeAndRecall(operation, slot, name);
+    });
 }
 
 void MemoryActions::showRow(int slot, const ProgramHeader& header)
@@ -311,12 +326,8 @@ void MemoryActions::markRowAsked(int slot)
     Call(view_.setCell, slot, FlagColumn, QString());
 }
 
-void MemoryActions::clearReplyTable()
-{
-    session_.state.replies.clearEntries(1, ReplySlotCount - 1);
-}
-
-void MemoryActions::writeNamedImage(int slot, const QString& name, const QString& caption)
+void MemoryActions::writeNamedImage(Operation& operation, int slot, const QString& name,
+                                    const QString& caption)
 {
     auto& image = session_.state.writeImage;
     const QByteArray stored = ProgramNameBytes(name);
@@ -328,7 +339,7 @@ void MemoryActions::writeNamedImage(int slot, const QString& name, const QString
     memory_->forEachMember([&](int member) {
         // A write that ends unacknowledged leaves part of a program in the
         // slot, which the row and Refresh list like any other: say so.
-        if (!memory_->writeProgram(slot, image))
+        if (!memory_->writeProgram(operation, slot, image))
             prompts_.tell(view_.dialogParent, QMessageBox::Warning, caption,
                           tr("Program %1 could not be written to device %2.")
                               .arg(slot)
@@ -336,22 +347,23 @@ void MemoryActions::writeNamedImage(int slot, const QString& name, const QString
     });
 }
 
-void MemoryActions::saveProgram(int slot, const QString& chosen, const QString& completed)
+void MemoryActions::saveProgram(Operation& operation, int slot, const QString& chosen,
+                                const QString& completed)
 {
     if (!memory_->fansOut()) {
-        saveFrom(memory_->selectedMember(), slot, completed);
+        saveFrom(operation, memory_->selectedMember(), slot, completed);
         return;
     }
     memory_->forEachMember([&](int member) {
-        saveFrom(member, slot, MemberSetupFileName(chosen, memory_->deviceOf(member)));
+        saveFrom(operation, member, slot, MemberSetupFileName(chosen, memory_->deviceOf(member)));
     });
 }
 
-bool MemoryActions::saveFrom(int member, int slot, const QString& path)
+bool MemoryActions::saveFrom(Operation& operation, int member, int slot, const QString& path)
 {
     // A program that did not arrive whole is not saved: a file with holes
     // would load as a different setup without anyone noticing.
-    const std::optional<ProgramImage> image = memory_->readProgram(slot);
+    const std::optional<ProgramImage> image = memory_->readProgram(operation, slot);
     if (!image) {
         prompts_.tell(view_.dialogParent, QMessageBox::Warning, tr("Save file..."),
                       tr("Program %1 could not be read from device %2. No file was written.")

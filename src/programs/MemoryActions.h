@@ -3,7 +3,8 @@
 // What the memory window's buttons do, without the window: list the programs
 // of the addressed device, recall one into the device and the editor, store
 // the editor's settings or a setup file into a slot, delete, and save a
-// program to a file. The window shows what these operations report through a
+// program to a file. Each button runs as one operation on the bus, for the
+// window. The window shows what these operations report through a
 // MemoryView; tests drive them directly.
 
 #include "programs/ProgramMemory.h"
@@ -35,6 +36,7 @@ struct MemoryView {
     std::function<std::optional<QString>(const std::optional<QString>& preset)> askName;
     std::function<void()> close;
     QWidget* dialogParent = nullptr; // of the message boxes and file choosers
+    const QObject* owner = nullptr;  // the window the operations run for
 };
 
 // Grid columns.
@@ -48,14 +50,12 @@ class MemoryActions
 public:
     MemoryActions(Session& session, UserPrompts& prompts, MemoryView view);
 
-    // The opening: the serial port closed and opened again; then, when the
-    // link may transmit and the group (its window, for groups 1 to 9) is
-    // online, the list-address mode is remembered and set for the group (off
-    // for the single-device group, on for the others). False when the
-    // window must not open.
+    // The opening: the serial port closed and opened again; then true when
+    // the link may transmit and the group (its window, for groups 1 to 9) is
+    // online. False when the window must not open.
     bool open(int group);
-    // After the window closed: member 1 selected, the list-address mode put
-    // back, the serial port closed and opened again.
+    // After the window closed: member 1 selected, the serial port closed and
+    // opened again.
     void closed();
     // The window is shown: the buttons enabled, the panel showing the current
     // program when there is one.
@@ -78,23 +78,30 @@ public:
     void deleteAll();
     void save(int slot);
     void ok();
-    // Closing the window ends a running refresh after the slot being asked.
-    void stopRefresh();
+    // File > Open's offer: the group's set stored into the slot of its
+    // devices under the name given, then the slot recalled (also without a
+    // name). Runs for `owner`.
+    void storeAndRecall(int group, int slot, const std::optional<QString>& name,
+                        const QObject* owner);
 
 private:
     class Busy;
 
+    // Runs the work as the window's operation on the bus; false when
+    // another operation runs.
+    bool operate(const QString& title, const std::function<void(Operation&)>& work);
     void showRow(int slot, const ProgramHeader& header);
     void markRowAsked(int slot);
-    void clearReplyTable();
     // The name from the dialog, stored with the in-use flag into the write
     // image and written into the slot of every member; a member whose write
     // fails is named in a message under the caption.
-    void writeNamedImage(int slot, const QString& name, const QString& caption);
+    void writeNamedImage(Operation& operation, int slot, const QString& name,
+                         const QString& caption);
     // One file per member (groups 1 to 9) or the one file, each from its
     // own read of the slot.
-    void saveProgram(int slot, const QString& chosen, const QString& completed);
-    bool saveFrom(int member, int slot, const QString& path);
+    void saveProgram(Operation& operation, int slot, const QString& chosen,
+                     const QString& completed);
+    bool saveFrom(Operation& operation, int member, int slot, const QString& path);
     void showCurrentProgram();
 
     Session& session_;
@@ -102,7 +109,6 @@ private:
     MemoryView view_;
     std::optional<ProgramMemory> memory_;
     int group_ = 0;
-    int savedListAddressMode_ = 0;
     int panelProgram_ = 0; // 0: the panel is cleared
 };
 

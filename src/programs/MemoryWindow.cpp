@@ -1,6 +1,7 @@
 #include "programs/MemoryWindow.h"
 
 #include "programs/ProgramNameDialog.h"
+#include "session/Session.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -125,6 +126,7 @@ MemoryView MemoryWindow::makeView()
     };
     view.close = [this] { done(QDialog::Accepted); };
     view.dialogParent = this;
+    view.owner = this;
     return view;
 }
 
@@ -156,7 +158,7 @@ void MemoryWindow::storeAndRecall(int slot)
     if (group < 1 || group > SingleDeviceGroup)
         return;
     const std::optional<QString> name = nameDialog_->ask();
-    ProgramMemory(session_, group).storeAndRecall(slot, name);
+    actions_.storeAndRecall(group, slot, name, this);
 }
 
 int MemoryWindow::selectedSlot() const
@@ -166,9 +168,9 @@ int MemoryWindow::selectedSlot() const
 
 void MemoryWindow::done(int result)
 {
-    // An operation still running goes on with the window hidden; only a
-    // refresh ends, after the slot it is asking.
-    actions_.stopRefresh();
+    // An operation still running ends at its next step (a listing after the
+    // slot it is asking, a write once the program is whole).
+    session_.bus().cancel(this);
     QDialog::done(result);
 }
 

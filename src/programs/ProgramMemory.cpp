@@ -2,6 +2,12 @@
 
 #include "link/WaitPumping.h"
 #include "programs/ProgramTransfer.h"
+#include "session/Addressing.h"
+#include "session/Exchange.h"
+#include "session/Session.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace sorvane
 {
@@ -33,7 +39,9 @@ QByteArray ProgramNameBytes(const QString& name)
         .toLatin1();
 }
 
-ProgramMemory::ProgramMemory(Session& session, int group) : session_(session), group_(group) {}
+ProgramMemory::ProgramMemory(const GroupTable& groups, int group) : groups_(groups), group_(group)
+{
+}
 
 bool ProgramMemory::fansOut() const
 {
@@ -44,28 +52,14 @@ int ProgramMemory::memberCount() const
 {
     if (!fansOut())
         return 1;
-    return static_cast<int>(session_.state.groups.slot(group_).members.size());
+    return static_cast<int>(groups_.slot(group_).members.size());
 }
 
-int ProgramMemory::deviceOf(int member) const
+std::uint8_t ProgramMemory::deviceOf(int member) const
 {
-    const auto& groups = session_.state.groups;
     if (fansOut())
-        return groups.memberAt(group_, member);
-    // The single device: the ID box in list-address mode, else whoever the
-    // packet was last addressed to.
-    return groups.listAddressMode == FlagOn ? groups.slot(SingleDeviceGroup).deviceIdBox
-                                            : session_.state.packet.DeviceId;
-}
-
-void ProgramMemory::selectMember(int member)
-{
-    session_.state.groups.listIndex = member;
-}
-
-int ProgramMemory::selectedMember() const
-{
-    return session_.state.groups.listIndex;
+        return groups_.memberAt(group_, member);
+    return EditDevice(groups_, SingleDeviceGroup);
 }
 
 void ProgramMemory::forEachMember(const std::function<void(int member)>& work)
@@ -87,143 +81,141 @@ void ProgramMemory::forEachMember(const std::function<void(int member)>& work)
         memberProgress(0, 0);
 }
 
-ProgramHeader ProgramMemory::queryHeader(int slot)
+ProgramHeader ProgramMemory::queryHeader(Operation& operation, int slot)
 {
     if (!KnownProgram(slot))
         return {};
-    auto& replies = session_.state.replies;
-    replies.clearEntry(HeaderBlock);
-    ProgramTransfer transfer(session_, group_);
+    ProgramTransfer transfer(operation, group_, deviceOf(selected_));
     transfer.requestBlock(slot, HeaderBlock);
-    session_.wait(HeaderFirstWaitMs);
-    for (int retry = 0; retry < HeaderRetries; ++retry) {
-        if (replies.entry(HeaderBlock).complete())
+    operation.listen(HeaderFirstWaitMs);
+    for (int retry = 0; retry < HeaderRetries && !transfer.headerBlock(); ++retry) {
+        operation.listen(HeaderRetryWaitMs);
+        if (transfer.headerBlock())
             break;
-        session_.wait(HeaderRetryWaitMs);
         transfer.requestBlock(slot, HeaderBlock);
-        session_.wait(HeaderAfterRetryWaitMs);
+        operation.listen(HeaderAfterRetryWaitMs);
     }
 
     ProgramHeader header;
-    const auto& entry = replies.entry(HeaderBlock);
-    header.answered = entry.complete();
-    if (header.answered && entry.data[ImageLayout::InUse] != 0) {
+    const auto block = transfer.headerBlock();
+    header.answered = block.has_value();
+    if (block && (*block)[ImageLayout::InUse] != 0) {
         header.inUse = true;
-        header.name = QString::fromLatin1(reinterpret_cast<const char*>(entry.data.data()) +
-                                              ImageLayout::Name,
-                                          ProgramNameLength);
+        header.name = QString::fromLatin1(
+            reinterpret_cast<const char*>(block->data()) + ImageLayout::Name, ProgramNameLength);
     }
     return header;
 }
 
-void ProgramMemory::refresh(const std::function<void(int slot, const ProgramHeader&)>& row)
+void ProgramMemory::refresh(Operation& operation,
+                            const std::function<void(int slot, const ProgramHeader&)>& row)
 {
-    stopRefresh_ = false;
-    session_.state.replies.clearEntries(1, ReplySlotCount - 1);
-    session_.progress(0);
-    for (int slot = 1; slot <= ProgramSlotCount && !stopRefresh_; ++slot) {
+    operation.progress(0);
+    for (int slot = 1; slot <= ProgramSlotCount; ++slot) {
         PumpMessages();
-        const ProgramHeader header = queryHeader(slot);
+        ProgramHeader header;
+        {
+            // A closing window ends the listing after the slot being asked.
+            const Operation::Uninterruptible whole(operation);
+            header = queryHeader(operation, slot);
+        }
         if (row)
             row(slot, header);
         PumpMessages();
-        session_.progress((slot + 1) * RefreshProgressStep);
+        operation.progress((slot + 1) * RefreshProgressStep);
+        operation.checkpoint();
     }
-    session_.progress(100);
-    session_.progress(0);
+    operation.progress(100);
+    operation.progress(0);
 }
 
-void ProgramMemory::stopRefresh()
-{
-    stopRefresh_ = true;
-}
-
-std::optional<ProgramImage> ProgramMemory::readProgram(int slot)
+std::optional<ProgramImage> ProgramMemory::readProgram(Operation& operation, int slot)
 {
     if (!KnownProgram(slot))
         return std::nullopt;
-    ProgramTransfer transfer(session_, group_);
+    ProgramTransfer transfer(operation, group_, deviceOf(selected_));
     if (!transfer.readProgram(slot))
         return std::nullopt;
     return transfer.blocksRead();
 }
 
-bool ProgramMemory::writeProgram(int slot, const ProgramImage& image)
+bool ProgramMemory::writeProgram(Operation& operation, int slot, const ProgramImage& image)
 {
     if (!KnownProgram(slot))
         return false;
-    return ProgramTransfer(session_, group_).writeProgram(slot, image);
+    return ProgramTransfer(operation, group_, deviceOf(selected_)).writeProgram(slot, image);
 }
 
-ProgramHeader ProgramMemory::deleteProgram(int slot)
+ProgramHeader ProgramMemory::deleteProgram(Operation& operation, int slot)
 {
     if (!KnownProgram(slot))
         return {};
-    auto& state = session_.state;
-    state.replies.responderId = 0;
-    auto& p = state.packet;
-    p.Command = Cmd::DeleteProgram;
-    p.Index = 0;
-    p.setData({static_cast<std::uint8_t>(slot)});
-    session_.link.SendCommandToGroup(group_);
-    session_.wait(DeleteWaitMs);
-    if (state.replies.responderId == 0) {
-        session_.link.SendCommandToGroup(group_);
-        session_.wait(DeleteWaitMs);
+    Exchange deletion(operation,
+                      Addressed(MakeCommand(Cmd::DeleteProgram, 0, {std::uint8_t(slot)}), group_,
+                                deviceOf(selected_)),
+                      group_);
+    deletion.send();
+    operation.listen(DeleteWaitMs);
+    if (!deletion.answered()) {
+        deletion.send();
+        operation.listen(DeleteWaitMs);
     }
-    return queryHeader(slot);
+    return queryHeader(operation, slot);
 }
 
-bool ProgramMemory::recall(int slot)
+bool ProgramMemory::recall(Operation& operation, int slot)
 {
     if (!KnownProgram(slot))
         return false;
-    auto& state = session_.state;
-    state.replies.responderId = 0;
-    // Each send clears the responder ID: an answer to an earlier member is
-    // noted before the next member is asked.
+    auto& state = operation.state();
+    // Any answer from a device asked counts, whenever it comes.
+    std::vector<std::uint8_t> asked;
     bool answered = false;
-    forEachMember([&](int) {
-        session_.link.takeInReceived();
-        answered = answered || state.replies.responderId != 0;
-        auto& p = state.packet;
-        p.Command = Cmd::RecallProgram;
-        p.Index = 0;
-        p.setData({static_cast<std::uint8_t>(slot)});
-        session_.link.SendCommandToGroup(group_);
+    const ReplyWatch answers(
+        operation.link(), ReplyMatch{}, [&asked, &answered](const Reply& reply) {
+            if (std::find(asked.begin(), asked.end(), reply.responder()) != asked.end())
+                answered = true;
+        });
+    forEachMember([&](int member) {
+        const std::uint8_t device = deviceOf(member);
+        asked.push_back(device);
+        operation.send(
+            Addressed(MakeCommand(Cmd::RecallProgram, 0, {std::uint8_t(slot)}), group_, device),
+            group_);
     });
     // The devices take their time to load the program; the level display
     // must not poll meanwhile.
     for (int step = 1; step <= RecallSteps; ++step) {
-        session_.progress(step * 10);
+        operation.progress(step * 10);
         state.idleCounter = 0;
-        WaitPumping(RecallStepMs);
+        operation.pause(RecallStepMs);
     }
-    session_.link.takeInReceived();
-    answered = answered || state.replies.responderId != 0;
+    operation.link().takeInReceived();
     if (answered)
         state.currentProgram = slot;
-    session_.progress(0);
+    operation.progress(0);
     return answered;
 }
 
-bool ProgramMemory::storeAndRecall(int slot, const std::optional<QString>& name)
+bool ProgramMemory::storeAndRecall(Operation& operation, int slot,
+                                   const std::optional<QString>& name)
 {
     if (!KnownProgram(slot))
         return false;
-    auto& state = session_.state;
+    auto& state = operation.state();
     bool written = true;
     if (name) {
         state.writeImage = PackProgramImage(state.params.group(group_));
         SetProgramName(state.writeImage, ProgramNameBytes(*name));
         state.writeImage[ImageLayout::InUse] = ProgramInUse;
-        forEachMember([&](int) { written = writeProgram(slot, state.writeImage) && written; });
+        forEachMember(
+            [&](int) { written = writeProgram(operation, slot, state.writeImage) && written; });
         // A slot that did not take the whole program is not put into service.
         if (!written)
             return false;
-        WaitPumping(StoreBeforeRecallMs);
+        operation.pause(StoreBeforeRecallMs);
     }
-    recall(slot);
+    recall(operation, slot);
     return written;
 }
 

@@ -1,7 +1,8 @@
 #include "programs/ProgramTransfer.h"
 
-#include "link/TransmitMute.h"
 #include "link/WaitPumping.h"
+#include "session/Addressing.h"
+#include "session/Session.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +16,26 @@ constexpr int PollLimit = 50;
 constexpr int PollStepOnceArrived = 11;
 constexpr int MaxPasses = 50;
 constexpr int MaxRepeats = 7; // the eighth request in a row for one block is the last
+constexpr int BeforeReadMs = 35;
+constexpr int BeforeReadIntoImageMs = 120;
 constexpr int WriteReplyWaitMs = 5;
 constexpr int LastBlockWaitMs = 200;
+
+bool IsBlock(int block)
+{
+    return block >= 1 && block <= ProgramBlockCount;
+}
 } // namespace
+
+ProgramTransfer::ProgramTransfer(Operation& operation, int group, std::uint8_t device)
+    : operation_(operation), group_(group), device_(device)
+{
+}
+
+CommandPacket ProgramTransfer::addressed(CommandPacket command) const
+{
+    return Addressed(std::move(command), group_, device_);
+}
 
 void ProgramTransfer::pollForReply(const std::function<bool()>& arrived)
 {
@@ -25,26 +43,25 @@ void ProgramTransfer::pollForReply(const std::function<bool()>& arrived)
         WaitPumping(1);
         counter += arrived() ? PollStepOnceArrived : 1;
     }
-    session_.link.takeInReceived(); // the caller decides what to ask for next
+    // The caller decides what to ask for next.
+    operation_.link().takeInReceived();
+    operation_.checkpoint();
 }
 
 void ProgramTransfer::showBlockProgress(int block) const
 {
-    session_.progress(static_cast<int>(std::floor(block * 5.5)));
+    operation_.progress(static_cast<int>(std::floor(block * 5.5)));
 }
 
 void ProgramTransfer::runPasses(const std::function<int()>& nextBlock,
                                 const std::function<void(int block)>& transfer)
 {
-    auto& replies = session_.state.replies;
     int previous = -1;
     int repeats = 0;
     for (int pass = 0; pass < MaxPasses; ++pass) {
-        replies.replyTag = 0;
-        replies.replySlot = 0;
         const int block = nextBlock();
         if (block == 0) {
-            session_.progress(100);
+            operation_.progress(100);
             break;
         }
         transfer(block);
@@ -53,82 +70,105 @@ void ProgramTransfer::runPasses(const std::function<int()>& nextBlock,
         if (repeats >= MaxRepeats)
             break;
     }
-    session_.progress(0);
+    operation_.progress(0);
 }
 
-void ProgramTransfer::requestBlock(int program, int block)
+void ProgramTransfer::watchBlocks(int program)
 {
-    auto& state = session_.state;
-    state.replies.entry(block).count = 0;
-    auto& p = state.packet;
-    p.Command = Cmd::ReadProgramBlock;
-    p.Index = 0;
-    p.setData({static_cast<std::uint8_t>(program), static_cast<std::uint8_t>(block)});
-    session_.link.SendCommandToGroup(group_);
+    if (watchedProgram_ == program)
+        return;
+    blocks_ = {};
+    watchedProgram_ = program;
+    blockWatch_ = std::make_unique<ReplyWatch>(
+        operation_.link(),
+        ReplyMatch{device_, static_cast<std::uint8_t>(program), std::nullopt, true},
+        [this](const Reply& reply) {
+            if (IsBlock(reply.slot()))
+                blocks_[reply.slot()] = reply.data;
+        });
+}
+
+bool ProgramTransfer::requestBlock(int program, int block)
+{
+    const auto index = static_cast<std::size_t>(block);
+    watchBlocks(program);
+    blocks_[index].reset();
+    operation_.send(addressed(MakeCommand(
+                        Cmd::ReadProgramBlock, 0,
+                        {static_cast<std::uint8_t>(program), static_cast<std::uint8_t>(block)})),
+                    group_);
     // The polls start once the request has left: a link thread that gets to
     // it late must not eat the reply's time.
-    session_.waitForFrames(1);
-    pollForReply([&state, block] { return state.replies.entry(block).complete(); });
+    operation_.waitForFrames(1);
+    pollForReply([this, index] { return blocks_[index].has_value(); });
+    return blocks_[index].has_value();
 }
 
 bool ProgramTransfer::readProgram(int program)
 {
-    auto& replies = session_.state.replies;
-    replies.clearEntries(1, 250);
-    WaitPumping(35);
+    watchBlocks(program);
+    blocks_ = {};
+    operation_.pause(BeforeReadMs);
 
     // Blocks 1..17 in order, block 18 last: its arrival marks the read done.
-    const auto& stopRequested = session_.hooks.stopRequested;
-    const auto nextBlock = [&replies, &stopRequested] {
+    const auto& stopRequested = operation_.session().hooks.stopRequested;
+    const auto nextBlock = [this, &stopRequested] {
         if (stopRequested && stopRequested())
             return 0;
-        for (int b = 1; b < ProgramBlockCount; ++b) {
-            if (!replies.entry(b).complete())
+        for (int b = 1; b <= ProgramBlockCount; ++b) {
+            if (!blocks_[static_cast<std::size_t>(b)])
                 return b;
         }
-        return replies.entry(ProgramBlockCount).complete() ? 0 : ProgramBlockCount;
+        return 0;
     };
     runPasses(nextBlock, [this, program](int block) {
         requestBlock(program, block);
         showBlockProgress(block);
         if (block == ProgramBlockCount)
-            session_.wait(LastBlockWaitMs);
+            operation_.listen(LastBlockWaitMs);
     });
-    return replies.entry(ProgramBlockCount).complete();
+    return blocks_[ProgramBlockCount].has_value();
 }
 
 std::optional<ProgramImage> ProgramTransfer::blocksRead() const
 {
-    const auto& replies = session_.state.replies;
     ProgramImage image{};
     for (int b = 1; b <= ProgramBlockCount; ++b) {
-        const auto& entry = replies.entry(b);
-        if (!entry.complete())
+        const auto& block = blocks_[static_cast<std::size_t>(b)];
+        if (!block)
             return std::nullopt;
-        std::copy(entry.data.begin(), entry.data.end(), image.begin() + (b - 1) * ProgramBlockSize);
+        std::copy(block->begin(), block->end(), image.begin() + (b - 1) * ProgramBlockSize);
     }
     return image;
 }
 
+std::optional<std::array<std::uint8_t, ProgramBlockSize>> ProgramTransfer::headerBlock() const
+{
+    return blocks_[1];
+}
+
 bool ProgramTransfer::readIntoReadImage(int program)
 {
-    auto& state = session_.state;
-    std::fill(state.readImage.begin(), state.readImage.end(), std::uint8_t{0});
+    auto& state = operation_.state();
+    state.readImage.fill(0);
     PumpMessages();
-    WaitPumping(120);
+    operation_.pause(BeforeReadIntoImageMs);
     if (!readProgram(program))
         return false;
 
+    // Block 18 arrived: the image holds what did, zeros for any block that
+    // did not.
     for (int b = 1; b <= ProgramBlockCount; ++b) {
-        const auto& data = state.replies.entry(b).data;
-        std::copy(data.begin(), data.end(), state.readImage.begin() + (b - 1) * ProgramBlockSize);
+        if (const auto& block = blocks_[static_cast<std::size_t>(b)])
+            std::copy(block->begin(), block->end(),
+                      state.readImage.begin() + (b - 1) * ProgramBlockSize);
     }
     // Loading the set must not send anything.
-    const TransmitMute mute(state.link);
+    const LinkMode::MuteScope mute(state.mode);
     if (ProgramIsInUse(state.readImage)) {
         ApplyProgramImage(state.readImage, state.params.group(group_));
-        if (session_.hooks.showProgramName)
-            session_.hooks.showProgramName(ProgramName(state.readImage));
+        if (operation_.session().hooks.showProgramName)
+            operation_.session().hooks.showProgramName(ProgramName(state.readImage));
     } else {
         state.params.ResetGroupParams(group_);
     }
@@ -137,9 +177,15 @@ bool ProgramTransfer::readIntoReadImage(int program)
 
 bool ProgramTransfer::writeProgram(int program, const ProgramImage& image)
 {
-    auto& state = session_.state;
-    auto& replies = state.replies;
+    const Operation::Uninterruptible whole(operation_);
     std::array<bool, ProgramBlockCount + 1> acknowledged{}; // [0] unused
+    // Whichever block the device names is the one it has taken.
+    const ReplyWatch watch(operation_.link(),
+                           {device_, static_cast<std::uint8_t>(program), std::nullopt, false},
+                           [&acknowledged](const Reply& reply) {
+                               if (IsBlock(reply.slot()))
+                                   acknowledged[reply.slot()] = true;
+                           });
 
     const auto nextBlock = [&acknowledged] {
         for (int b = 1; b <= ProgramBlockCount; ++b) {
@@ -154,18 +200,10 @@ bool ProgramTransfer::writeProgram(int program, const ProgramImage& image)
         data[1] = static_cast<std::uint8_t>(block);
         const auto first = image.begin() + (block - 1) * ProgramBlockSize;
         std::copy(first, first + ProgramBlockSize, data.begin() + 2);
-        auto& p = state.packet;
-        p.Command = Cmd::WriteProgramBlock;
-        p.Index = 0;
-        p.setData(data);
-        session_.link.SendCommandToGroup(group_);
-        session_.wait(WriteReplyWaitMs);
-        pollForReply([&replies, block] { return replies.replySlot == block; });
+        operation_.send(addressed(MakeCommand(Cmd::WriteProgramBlock, 0, data)), group_);
+        operation_.listen(WriteReplyWaitMs);
+        pollForReply([&acknowledged, block] { return acknowledged[std::size_t(block)]; });
         showBlockProgress(block);
-        // Whichever block the device names is the one it has taken.
-        const int slot = replies.replySlot;
-        if (replies.replyTag == program && slot >= 1 && slot <= ProgramBlockCount)
-            acknowledged[static_cast<std::size_t>(slot)] = true;
     });
     return nextBlock() == 0;
 }

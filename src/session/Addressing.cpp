@@ -3,29 +3,25 @@
 namespace sorvane
 {
 
-void AddressCurrentGroup(AppState& state, std::optional<int> activeWindowTag)
+std::uint8_t EditDevice(const GroupTable& groups, int group)
 {
-    auto& groups = state.groups;
-    if (activeWindowTag)
-        groups.current = GroupFromTag(*activeWindowTag);
-    if (groups.current == 0)
-        return;
+    if (group == SingleDeviceGroup)
+        return static_cast<std::uint8_t>(groups.slot(SingleDeviceGroup).deviceIdBox);
+    return groups.memberAt(group, 1);
+}
 
-    const int group = groups.current;
+CommandPacket Addressed(CommandPacket command, int group, std::uint8_t device)
+{
     const IdRange range = GroupIdRange(group);
-    state.packet.SubAddress1 = range.low;
-    state.packet.SubAddress2 = range.high;
+    command.DeviceId = device;
+    command.SubAddress1 = range.low;
+    command.SubAddress2 = range.high;
+    return command;
+}
 
-    const auto& slot = groups.slot(group);
-    if (groups.listAddressMode == FlagOn) {
-        state.packet.DeviceId = group == SingleDeviceGroup
-                                    ? static_cast<std::uint8_t>(slot.deviceIdBox)
-                                    : groups.memberAt(group, groups.listIndex);
-    }
-    if (slot.windowOnline == FlagOn) {
-        state.link.linkConnected = 1;
-        state.transmitEnabled = FlagOn;
-    }
+CommandPacket AddressedToGroup(const GroupTable& groups, CommandPacket command, int group)
+{
+    return Addressed(std::move(command), group, EditDevice(groups, group));
 }
 
 } // namespace sorvane

@@ -1,16 +1,16 @@
 #pragma once
 
-// Everything the program keeps for its whole run: the packet fields and link
-// flags, the reply table, the groups, the parameter sets and program images,
-// the language. The main window owns one; the other windows and the link
-// operations read and write it. Tests build it without any window.
+// Everything the program keeps for its whole run: the link's mode and
+// counters, the groups, the parameter sets and program images, the language.
+// The main window owns one; the windows and the device operations read and
+// write it. Tests build it without any window. No command is kept here: a
+// command is a value handed to the sender.
 
-#include "link/CommandPacket.h"
 #include "link/LinkShared.h"
-#include "link/ReplyParser.h"
 #include "model/GroupTable.h"
 #include "model/ParameterStore.h"
 #include "model/ProgramImage.h"
+#include "session/LinkMode.h"
 
 #include <QString>
 
@@ -19,12 +19,10 @@ namespace sorvane
 
 struct AppState {
     // Link
-    CommandPacket packet;
     LinkShared link;
-    int transmitEnabled = 0; // FlagOn: the standard sender may transmit
-    int idleCounter = 0;     // raised every 50 ms by the level display, reset by every command
-    int unsavedChanges = 0;  // FlagOn after any parameter command
-    ReplyParser replies;
+    LinkMode mode;
+    int idleCounter = 0;    // raised every 50 ms by the level display, reset by every command
+    int unsavedChanges = 0; // FlagOn after any parameter command
 
     // Groups and parameters
     GroupTable groups;

@@ -1,9 +1,11 @@
 #include "session/DeviceLink.h"
 
 #include "link/WaitPumping.h"
-#include "session/Addressing.h"
+#include "session/ReplyWatch.h"
 
+#include <QElapsedTimer>
 #include <QTranslator>
+#include <algorithm>
 
 namespace sorvane
 {
@@ -14,6 +16,8 @@ constexpr int LastParameterCommand = 195;
 constexpr int FirstUngatedCommand = 202; // memory, poll, connect, search, ID
 constexpr int IdleWaitThreshold = 50;
 constexpr int ParseChunk = 500;
+constexpr int FrameEnvelope = 6;
+constexpr qint64 LongestFrameWaitMs = 5000;
 constexpr const char* StatusContext = "StatusText";
 
 const char* const ReceivingText = QT_TRANSLATE_NOOP("StatusText", "          Receive...");
@@ -23,7 +27,8 @@ const char* const WaitText = QT_TRANSLATE_NOOP("StatusText", "  %1:Please Wait..
 
 DeviceLink::DeviceLink(AppState& state, SerialLineFactory factory, LinkTiming timing,
                        QObject* parent)
-    : QObject(parent), state_(state), link_(state.link, std::move(factory), timing)
+    : QObject(parent), state_(state), link_(state.link, std::move(factory), timing),
+      parser_([this](const Reply& reply) { offer(reply); })
 {
     connect(&link_, &Link::received, this, &DeviceLink::parseReceived);
     connect(&link_, &Link::lineProblem, this, &DeviceLink::lineProblem);
@@ -34,32 +39,23 @@ DeviceLink::DeviceLink(AppState& state, SerialLineFactory factory, LinkTiming ti
 
 DeviceLink::~DeviceLink() = default;
 
-void DeviceLink::SendCommand()
-{
-    send(activeGroupTag ? activeGroupTag() : std::nullopt);
-}
-
-void DeviceLink::SendCommandToGroup(int group)
-{
-    send(group);
-}
-
-void DeviceLink::send(std::optional<int> groupTag)
+SentFrame DeviceLink::SendCommand(const CommandPacket& command, int group, Reach reach)
 {
     auto& s = state_;
-    s.replies.responderId = 0;
-    AddressCurrentGroup(s, groupTag);
+    auto& mode = s.mode;
+    if (mode.muted() || mode.portHeld() || group < 1 || group > SingleDeviceGroup)
+        return {};
+    lastResponder_ = 0;
+    const GroupSlot& slot = s.groups.slot(group);
+    if (slot.windowOnline == FlagOn)
+        mode.goOnline();
 
-    const int command = s.packet.Command;
-    if (command >= 1 && command <= LastParameterCommand)
+    const int code = command.Command;
+    if (code >= 1 && code <= LastParameterCommand)
         s.unsavedChanges = FlagOn;
-    const bool enabled = s.link.linkConnected == 1 && s.transmitEnabled == FlagOn;
-    if (!enabled && command < FirstUngatedCommand)
-        return;
-
-    // What goes out is what the caller set up, whatever runs during the waits.
-    const CommandPacket packet = s.packet;
-    const int group = s.groups.current;
+    const bool enabled = mode.connected() && mode.transmitEnabled();
+    if (!enabled && code < FirstUngatedCommand)
+        return {};
 
     if (s.idleCounter > IdleWaitThreshold) {
         s.idleCounter = 0;
@@ -71,39 +67,40 @@ void DeviceLink::send(std::optional<int> groupTag)
         WaitPumping(10);
     setStatus(statusText(ReceivingText));
 
-    if (group == 0 || s.groups.slot(group).online != FlagOn)
-        return;
-    transmit(packet);
+    // The waits above run events: a mute or a hold may have begun meanwhile.
+    const bool groupOnline = slot.online == FlagOn || reach == Reach::AnyGroup;
+    if (!groupOnline || mode.muted() || mode.portHeld())
+        return {};
+    return transmit(command);
 }
 
-void DeviceLink::addressCurrentGroup()
+SentFrame DeviceLink::SendLevelRequest(const CommandPacket& addressed)
 {
-    AddressCurrentGroup(state_, activeGroupTag ? activeGroupTag() : std::nullopt);
-}
-
-void DeviceLink::SendLevelRequest()
-{
-    auto& s = state_;
-    const bool enabled = s.link.linkConnected == 1 && s.transmitEnabled == FlagOn;
-    if (!enabled && s.packet.Command < FirstUngatedCommand)
-        return;
-    s.replies.entry(StatusSlot).count = 0;
-
-    CommandPacket poll = s.packet;
+    if (state_.mode.muted() || state_.mode.portHeld())
+        return {};
+    CommandPacket poll = addressed;
     poll.Command = Cmd::LevelRequest;
     poll.Index = 0;
     poll.setData({Cmd::LevelRequest});
-    if (s.link.framesPending > 0)
+    if (state_.link.framesPending > 0)
         WaitPumping(10);
-    transmit(poll);
+    return transmit(poll);
 }
 
-void DeviceLink::transmit(const CommandPacket& packet)
+SentFrame DeviceLink::transmit(CommandPacket command)
 {
-    const QByteArray bytes = BuildStandardPacket(packet);
+    if (!command.Type)
+        command.Type = lastType_;
+    lastType_ = *command.Type;
+    lastIndex_ = command.Index;
+    const QByteArray bytes = BuildStandardPacket(command);
     state_.link.framesPending.fetch_add(1);
-    state_.replies.responderId = 0;
-    link_.transmit(bytes);
+    lastResponder_ = 0;
+    SentFrame sent;
+    sent.handedOver = LinkClock::now();
+    sent.wireBytes = static_cast<int>(bytes.size()) + FrameEnvelope;
+    sent.number = link_.transmit(bytes, state_.mode.connected());
+    return sent;
 }
 
 void DeviceLink::setDevicePath(const QString& path)
@@ -130,6 +127,24 @@ bool DeviceLink::reopenPort(int ms, QString* error)
     return link_.open(error);
 }
 
+DeviceLink::PortClosedScope::PortClosedScope(DeviceLink& link)
+    : link_(link), held_(link.state_.mode.connected())
+{
+    if (!held_)
+        return;
+    link_.waitForFrames(1);
+    link_.closePort();
+    ++link_.state_.mode.portHolds_;
+}
+
+DeviceLink::PortClosedScope::~PortClosedScope()
+{
+    if (!held_)
+        return;
+    if (--link_.state_.mode.portHolds_ == 0)
+        link_.openPort();
+}
+
 QString DeviceLink::statusText(const char* source) const
 {
     if (state_.language != 0 && chinese_) {
@@ -142,13 +157,12 @@ QString DeviceLink::statusText(const char* source) const
 
 void DeviceLink::updateStatusLine()
 {
-    const auto& replies = state_.replies;
-    if (replies.responderId <= 0)
+    if (lastResponder_ <= 0)
         return;
-    const QString id = QString::number(replies.header[0]);
+    const QString id = QString::number(lastResponder_);
     if (state_.link.framesPending < 2)
         setStatus(statusText(FinishText).arg(id));
-    else if (state_.packet.Index < 200)
+    else if (lastIndex_ < 200)
         setStatus(statusText(WaitText).arg(id));
 }
 
@@ -166,13 +180,53 @@ void DeviceLink::takeInReceived()
     parseReceived();
 }
 
+std::optional<LinkClock::time_point> DeviceLink::departureOf(FrameNumber frame) const
+{
+    return state_.link.departures.of(frame);
+}
+
+void DeviceLink::waitForFrames(int stepMs, int threshold)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (state_.link.framesPending.load() > threshold && clock.elapsed() < LongestFrameWaitMs)
+        WaitPumping(stepMs);
+    takeInReceived();
+}
+
+void DeviceLink::addWatch(ReplyWatch* watch)
+{
+    watches_.push_back(watch);
+}
+
+void DeviceLink::removeWatch(ReplyWatch* watch)
+{
+    std::erase(watches_, watch);
+}
+
+void DeviceLink::offer(const Reply& reply)
+{
+    if (reply.count == 0)
+        lastResponder_ = reply.responder();
+    // A watch told of its reply may end other watches: each is asked only
+    // while it is still there.
+    const std::vector<ReplyWatch*> watches = watches_;
+    for (ReplyWatch* watch : watches) {
+        if (std::find(watches_.begin(), watches_.end(), watch) != watches_.end())
+            watch->offer(reply);
+    }
+}
+
 void DeviceLink::parseReceived()
 {
     // Strictly in arrival order: the inbox hands each byte out once, and the
     // parser never runs events, so it is never re-entered.
-    const QByteArray bytes = link_.takeReceived();
+    const ReceiveInbox::Taken taken = link_.takeReceived();
+    if (taken.lineReopened)
+        parser_.reset();
+    const QByteArray& bytes = taken.bytes;
     for (qsizetype at = 0; at < bytes.size(); at += ParseChunk)
-        state_.replies.feed(
+        parser_.feed(
             QByteArrayView(bytes).sliced(at, std::min<qsizetype>(ParseChunk, bytes.size() - at)));
 }
 

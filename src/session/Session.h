@@ -1,13 +1,17 @@
 #pragma once
 
-// What the long-running device operations work with: the state, the link,
-// and the few things they show in windows they do not own. Windows fill in the
-// hooks; tests leave them empty or record what they receive.
+// What the windows and the device operations work with: the state, the
+// sender, the bus that runs one operation at a time, the clock of the
+// operations' fixed waits, and the few things operations show in windows
+// they do not own. Windows fill in the hooks; tests leave them empty or
+// record what they receive.
 
-#include "session/AppState.h"
+#include "session/Bus.h"
 #include "session/DeviceLink.h"
+#include "session/OperationClock.h"
 
 #include <functional>
+#include <memory>
 
 namespace sorvane
 {
@@ -24,9 +28,18 @@ struct ShellHooks {
 };
 
 struct Session {
+    Session(AppState& appState, DeviceLink& deviceLink,
+            std::unique_ptr<OperationClock> clock = std::make_unique<PumpingClock>());
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
     AppState& state;
     DeviceLink& link;
     ShellHooks hooks;
+
+    Bus& bus() { return bus_; }
+    OperationClock& clock() { return *clock_; }
+    void setClock(std::unique_ptr<OperationClock> clock) { clock_ = std::move(clock); }
 
     void progress(int value) const
     {
@@ -34,21 +47,9 @@ struct Session {
             hooks.setProgress(value);
     }
 
-    // The wait before a look at the reply table: once the frames handed to the
-    // link have left, ms with events running; then every byte received so far
-    // is parsed. A reply that reached the port in time counts however late
-    // either thread got to it.
-    void wait(int ms) const;
-
-    // Waits in steps of stepMs, events running, until every frame handed to the
-    // link is finished, then parses what was received as wait() does. The link
-    // always finishes its frames; the limit only guards against waiting forever
-    // on a line that has stopped.
-    void waitForFrames(int stepMs, int threshold = 0) const;
-
-    // Lets the frames already handed over reach the wire, then stops the link
-    // writing: a frame only goes out while the link is connected when it starts.
-    void disconnectLinkAfterFrames() const;
+private:
+    std::unique_ptr<OperationClock> clock_;
+    Bus bus_;
 };
 
 } // namespace sorvane

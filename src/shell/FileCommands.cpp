@@ -1,6 +1,5 @@
 #include "shell/FileCommands.h"
 
-#include "link/TransmitMute.h"
 #include "link/WaitPumping.h"
 #include "model/GroupTable.h"
 #include "programs/SetupFilePrompts.h"
@@ -11,37 +10,6 @@
 namespace sorvane
 {
 
-namespace
-{
-// The serial port is closed while a chooser is shown if the link is
-// connected, and reopened when the guard ends.
-class PortClosedWhileChoosing
-{
-public:
-    explicit PortClosedWhileChoosing(Session& session)
-        : session_(session), wasConnected_(session.state.link.linkConnected == 1)
-    {
-        if (!wasConnected_)
-            return;
-        session_.link.closePort();
-        session_.state.link.linkConnected = 0;
-    }
-    ~PortClosedWhileChoosing()
-    {
-        if (!wasConnected_)
-            return;
-        session_.link.openPort();
-        session_.state.link.linkConnected = 1;
-    }
-    PortClosedWhileChoosing(const PortClosedWhileChoosing&) = delete;
-    PortClosedWhileChoosing& operator=(const PortClosedWhileChoosing&) = delete;
-
-private:
-    Session& session_;
-    bool wasConnected_;
-};
-} // namespace
-
 FileCommands::FileCommands(Session& session, UserPrompts& prompts, QWidget* parent)
     : session_(session), prompts_(prompts), parent_(parent)
 {
@@ -49,19 +17,15 @@ FileCommands::FileCommands(Session& session, UserPrompts& prompts, QWidget* pare
 
 int FileCommands::determineCurrentGroup()
 {
-    auto& groups = session_.state.groups;
-    if (session_.link.activeGroupTag) {
-        if (const auto tag = session_.link.activeGroupTag())
-            groups.current = GroupFromTag(*tag);
-    }
-    return groups.current;
+    return session_.state.groups.current;
 }
 
 void FileCommands::open()
 {
     QString path;
     {
-        const PortClosedWhileChoosing closed(session_);
+        // The port is closed while the chooser is shown, when the link was connected.
+        const DeviceLink::PortClosedScope closed(session_.link);
         path = prompts_.openFileName(parent_, QString::fromLatin1(SetupFileFilter));
     }
     if (path.isEmpty())
@@ -84,7 +48,7 @@ void FileCommands::open()
     state.readImage = read.image;
     {
         // Loading the set must not send anything.
-        const TransmitMute mute(state.link);
+        const LinkMode::MuteScope mute(state.mode);
         ApplyProgramImage(state.readImage, state.params.group(group));
     }
     for (int i = 0; i < 3; ++i)

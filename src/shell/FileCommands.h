@@ -36,8 +36,7 @@ public:
     std::function<void(int slot)> storeAndRecall;
 
 private:
-    // Takes the group of the active group window as the current group (the
-    // last one active when none is).
+    // The group of the group window active last.
     int determineCurrentGroup();
 
     Session& session_;

@@ -11,10 +11,10 @@
 #include "editors/XoverWindow.h"
 #include "groups/GroupWindow.h"
 #include "groups/NewGroupDialog.h"
-#include "link/TransmitMute.h"
 #include "link/WaitPumping.h"
 #include "monitor/BusMonitorWindow.h"
 #include "programs/MemoryWindow.h"
+#include "session/Addressing.h"
 #include "session/Session.h"
 #include "shell/AboutDialog.h"
 #include "shell/ComSetup.h"
@@ -32,6 +32,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -79,7 +80,6 @@ MainWindow::MainWindow(MainWindowServices services)
 {
     setObjectName(QStringLiteral("TForm1"));
     link_ = std::make_unique<DeviceLink>(state_, std::move(services.lineFactory), services.timing);
-    link_->activeGroupTag = [this] { return activeGroupTag(); };
     language_ = std::make_unique<Language>(state_.language, *settings_);
     link_->setChineseTranslator(&language_->chinese());
     catalog_ = std::make_unique<PortCatalog>(*settings_);
@@ -88,7 +88,8 @@ MainWindow::MainWindow(MainWindowServices services)
     comSetup_ = std::make_unique<ComSetup>(state_.portNumber, *catalog_, *settings_,
                                            [this](int number) { applyPortNumber(number); });
     help_ = std::make_unique<HelpCommands>(*settings_, *prompts_, this);
-    session_ = std::make_unique<Session>(Session{state_, *link_, {}});
+    session_ = services.clock ? std::make_unique<Session>(state_, *link_, std::move(services.clock))
+                              : std::make_unique<Session>(state_, *link_);
     levels_ = std::make_unique<LevelDisplay>(*session_);
     files_ = std::make_unique<FileCommands>(*session_, *prompts_, this);
     files_->storeAndRecall = [this](int slot) {
@@ -124,6 +125,13 @@ MainWindow::MainWindow(MainWindowServices services)
     connectHooks();
 
     connect(link_.get(), &DeviceLink::statusTextChanged, statusLabel_, &QLabel::setText);
+    connect(&session_->bus(), &Bus::refused, statusLabel_, &QLabel::setText);
+    connect(&session_->bus(), &Bus::busyChanged, this, &MainWindow::busChanged);
+    // Commands go to the group of the window active last.
+    connect(area_, &QMdiArea::subWindowActivated, this, [this] {
+        if (const auto tag = activeGroupTag())
+            state_.groups.current = GroupFromTag(*tag);
+    });
     connect(language_.get(), &Language::relabelled, this, &MainWindow::retranslate);
 
     applyPortNumber(LoadPortNumber(*settings_));
@@ -432,7 +440,7 @@ GroupWindow* MainWindow::createGroupWindow(int group, const QString& caption)
     slot.windowOnline = 0;
     slot.members.clear();
     {
-        const TransmitMute mute(state_.link);
+        const LinkMode::MuteScope mute(state_.mode);
         state_.params.ResetGroupParams(group);
     }
     if (group == SingleDeviceGroup)
@@ -480,22 +488,19 @@ void MainWindow::groupWindowClosed(int group)
 
 void MainWindow::openSearch()
 {
-    state_.groups.listAddressMode = 0;
     language_->Relabel();
     QString reason;
     if (!link_->reopenPort(50, &reason)) {
         prompts_->tell(this, QMessageBox::Critical, OpenFailureCaption(),
                        OpenFailureText(state_.portNumber, reason));
-        state_.groups.listAddressMode = FlagOn;
         return;
     }
-    const bool connectedHere = state_.link.linkConnected == 0;
+    const bool connectedHere = !state_.mode.connected();
     if (connectedHere)
-        state_.link.linkConnected = 1;
+        state_.mode.connectLink();
     searchDialog_->exec();
     if (connectedHere)
-        state_.link.linkConnected = 0;
-    state_.groups.listAddressMode = FlagOn;
+        state_.mode.disconnectLink();
 }
 
 void MainWindow::openSetupId()
@@ -506,17 +511,21 @@ void MainWindow::openSetupId()
 
 void MainWindow::closeActiveGroup()
 {
-    QMdiSubWindow* window = area_->currentSubWindow();
+    const QPointer<QMdiSubWindow> window = area_->currentSubWindow();
     if (!window)
         return;
-    state_.replies.responderId = 0;
-    SetConnectionCommand(state_.packet, ConnectionIndex::End);
-    PumpMessages();
-    for (int i = 0; i < EndConnectionRepeats; ++i) {
-        link_->SendCommand();
-        WaitPumping(10);
-    }
-    window->close();
+    const int group = state_.groups.current;
+    const bool ran = session_->bus().run(tr("Close"), this, [&](Operation& operation) {
+        PumpMessages();
+        const CommandPacket end =
+            AddressedToGroup(state_.groups, ConnectionCommand(ConnectionIndex::End), group);
+        for (int i = 0; i < EndConnectionRepeats; ++i) {
+            operation.send(end, group);
+            operation.pause(10);
+        }
+    });
+    if (ran && window)
+        window->close();
 }
 
 bool MainWindow::confirmClose()
@@ -535,24 +544,36 @@ bool MainWindow::confirmClose()
 
 void MainWindow::endAllConnections()
 {
-    for (int group = 1; group <= SingleDeviceGroup; ++group) {
-        progress_->setValue(10 * group);
-        state_.replies.responderId = 0;
-        SetConnectionCommand(state_.packet, ConnectionIndex::End);
-        PumpMessages();
-        for (int i = 0; i < EndConnectionRepeats; ++i) {
-            // Groups that are not online send nothing.
-            link_->SendCommandToGroup(group);
-            WaitPumping(30);
+    session_->bus().run(tr("Exit"), this, [this](Operation& operation) {
+        // The end goes out whatever happens meanwhile.
+        const Operation::Uninterruptible whole(operation);
+        for (int group = 1; group <= SingleDeviceGroup; ++group) {
+            operation.progress(10 * group);
+            PumpMessages();
+            const CommandPacket end =
+                AddressedToGroup(state_.groups, ConnectionCommand(ConnectionIndex::End), group);
+            for (int i = 0; i < EndConnectionRepeats; ++i) {
+                // Groups that are not online send nothing.
+                operation.send(end, group);
+                operation.pause(30);
+            }
         }
-    }
-    progress_->setValue(0);
+        operation.progress(0);
+    });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (closeAccepted_) {
         event->accept();
+        return;
+    }
+    // An operation on the bus ends at its next step first; the window
+    // closes once the bus is free.
+    if (session_->bus().busy()) {
+        session_->bus().cancelRunning();
+        closeWhenIdle_ = true;
+        event->ignore();
         return;
     }
     // The closing sequence pumps events; a second close request meanwhile waits.
@@ -564,6 +585,20 @@ void MainWindow::closeEvent(QCloseEvent* event)
     endAllConnections();
     closeAccepted_ = true;
     event->accept();
+}
+
+void MainWindow::busChanged(bool busy)
+{
+    // One operation at a time: what would start another, or open a dialog
+    // inside this one, waits for it to end.
+    auto& a = *actions_;
+    for (QAction* action : {a.newGroup, a.open, a.save, a.saveButton, a.memory, a.comSetup,
+                            a.search, a.setupId, a.closeGroup})
+        action->setEnabled(!busy);
+    if (!busy && closeWhenIdle_) {
+        closeWhenIdle_ = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
 }
 
 void MainWindow::tile(Qt::Orientation orientation)

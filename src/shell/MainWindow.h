@@ -8,6 +8,7 @@
 #include "link/PortSettings.h"
 #include "session/AppState.h"
 #include "session/DeviceLink.h"
+#include "session/OperationClock.h"
 #include "widgets/UserPrompts.h"
 
 #include <QMainWindow>
@@ -45,6 +46,8 @@ struct MainWindowServices {
     LinkTiming timing{};
     // The serial ports the system reports; the system's own list when empty.
     std::function<QStringList()> systemPorts;
+    // The clock of the operations' fixed waits; the real one when empty.
+    std::unique_ptr<OperationClock> clock;
 };
 
 class MainWindow : public QMainWindow
@@ -113,6 +116,7 @@ private:
     void minimizeAll();
     void connectHooks();
     void groupWindowClosed(int group);
+    void busChanged(bool busy);
     void recomputeExistingGroups();
 
     AppState state_;
@@ -149,6 +153,7 @@ private:
     int firstShow_ = 0;
     bool closing_ = false;
     bool closeAccepted_ = false;
+    bool closeWhenIdle_ = false;
 };
 
 } // namespace sorvane

@@ -5,6 +5,7 @@
 
 #include "FakeSerialLine.h"
 #include "OnlineGroup.h"
+#include "TestClock.h"
 #include "WireFrames.h"
 #include "link/WaitPumping.h"
 #include "session/Session.h"
@@ -26,8 +27,7 @@ struct FakeLinkSession {
         LinkTiming timing;
         timing.bytePause = std::chrono::microseconds(0);
         link = std::make_unique<DeviceLink>(state, FakeLineFactory(line), timing);
-        link->activeGroupTag = [] { return Group; };
-        session = std::make_unique<Session>(Session{state, *link, {}});
+        session = std::make_unique<Session>(state, *link, std::make_unique<TestClock>());
         MarkGroupOnline(state, Group, Device);
         link->openPort();
     }
@@ -35,7 +35,7 @@ struct FakeLinkSession {
     // The packets put on the line since the last call, once the link is idle.
     QList<WirePacket> sent()
     {
-        session->waitForFrames(1);
+        link->waitForFrames(1);
         return PacketsOnWire(line->takeWritten());
     }
 };

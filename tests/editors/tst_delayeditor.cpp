@@ -265,6 +265,7 @@ void TestDelayEditor::sendsTickByTick()
             frames << Describe(packet);
         results << (frames.isEmpty() ? QStringLiteral("-") : frames.join(','));
     };
+    std::unique_ptr<LinkMode::MuteScope> mute; // from 'm-' to 'm+'
     for (const QString& step : steps.split(' ')) {
         const QChar op = step[0];
         const QString arg = step.mid(1);
@@ -281,7 +282,10 @@ void TestDelayEditor::sendsTickByTick()
         } else if (op == 's') {
             editor_->setShown(arg == "+");
         } else if (op == 'm') {
-            state_->link.linkConnected = arg == "-" ? 0 : 1;
+            if (arg == "-")
+                mute = std::make_unique<LinkMode::MuteScope>(state_->mode);
+            else
+                mute.reset();
         } else if (op == 't') {
             editor_->tick();
             record();
@@ -297,7 +301,7 @@ void TestDelayEditor::sendsTickByTick()
 // whether or not it can be sent; nothing else is touched.
 void TestDelayEditor::changesAreStoredAndMarked()
 {
-    state_->link.linkConnected = 0;
+    const LinkMode::MuteScope mute(state_->mode);
     open(3);
     editor_->sliderMoved(48);
     QCOMPARE(int(stored(3)), 100);

@@ -245,6 +245,7 @@ void TestLimiterEditor::sendsTickByTick()
             frames << Describe(packet);
         results << (frames.isEmpty() ? QStringLiteral("-") : frames.join(','));
     };
+    std::unique_ptr<LinkMode::MuteScope> mute; // from 'm-' to 'm+'
     for (const QString& step : steps.split(' ')) {
         const QChar op = step[0];
         const QString arg = step.mid(1);
@@ -261,7 +262,10 @@ void TestLimiterEditor::sendsTickByTick()
                                                   : text.toDouble();
             editor_->valueTyped(ControlOf(arg[0]), value);
         } else if (op == 'm') {
-            state_->link.linkConnected = arg == "-" ? 0 : 1;
+            if (arg == "-")
+                mute = std::make_unique<LinkMode::MuteScope>(state_->mode);
+            else
+                mute.reset();
         } else if (op == 't') {
             editor_->tick();
             record();
@@ -299,7 +303,7 @@ void TestLimiterEditor::commandBytes()
 // elsewhere stay until they are changed themselves.
 void TestLimiterEditor::eachEditStoresItsOwnField()
 {
-    state_->link.linkConnected = 0;
+    const LinkMode::MuteScope mute(state_->mode);
     stored(2) = {64, 65535, 5, 40000, std::uint8_t(PolarityBit | 100)};
     editor_->load(Group, 2);
 

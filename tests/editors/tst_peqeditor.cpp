@@ -57,7 +57,6 @@ void TestPeqEditor::loadingSendsNothing()
     editor.tick();
     QVERIFY(bus.sent().isEmpty());
     QCOMPARE(editor.band(1).gain, 5.0);
-    QCOMPARE(bus.state.packet.Type, 0); // left for the window's opener
     QCOMPARE(bus.state.unsavedChanges, 0);
 }
 
@@ -192,7 +191,7 @@ void TestPeqEditor::draggingClampsAndSnaps()
     QCOMPARE(editor.band(3).frequency, frequency);
     QCOMPARE(bus.sent().size(), 1);
     for (int tick = 0; tick < 3; ++tick) {
-        bus.session->waitForFrames(1);
+        bus.link->waitForFrames(1);
         editor.tick();
     }
     QCOMPARE(bus.sent().size(), 2);

@@ -394,6 +394,7 @@ void TestXoverEditor::sendsTickByTick()
         state_->link.framesPending += madeUp;
         results << (frames.isEmpty() ? QStringLiteral("-") : frames.join(','));
     };
+    std::unique_ptr<LinkMode::MuteScope> mute; // from 'm-' to 'm+'
     for (const QString& step : steps.split(' ')) {
         const QChar op = step[0];
         const QString arg = step.mid(1);
@@ -412,7 +413,10 @@ void TestXoverEditor::sendsTickByTick()
         } else if (op == 's') {
             editor_->setShown(arg == "+");
         } else if (op == 'm') {
-            state_->link.linkConnected = arg == "-" ? 0 : 1;
+            if (arg == "-")
+                mute = std::make_unique<LinkMode::MuteScope>(state_->mode);
+            else
+                mute.reset();
         } else if (op == 't') {
             editor_->tick();
             record();
@@ -429,7 +433,7 @@ void TestXoverEditor::sendsTickByTick()
 // whether or not it can be sent.
 void TestXoverEditor::changesAreStoredAndMarked()
 {
-    state_->link.linkConnected = 0;
+    const LinkMode::MuteScope mute(state_->mode);
     open(3);
     QCOMPARE(state_->unsavedChanges, 0);
     editor_->sliderMoved(Side::LowPass, 300);

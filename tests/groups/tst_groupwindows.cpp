@@ -1,5 +1,6 @@
 #include "FakeSerialLine.h"
 #include "ScriptedPrompts.h"
+#include "TestClock.h"
 #include "WireFrames.h"
 #include "discovery/ConnectSequences.h"
 #include "discovery/SearchDialog.h"
@@ -76,15 +77,15 @@ private slots:
     void arrayGainSlider_data();
     void arrayGainSlider();
     void typedArrayGain();
+    void arrayGainWaitsForAnOperation();
     void muteSendsTwice();
-    void editorButtonsSetTypeAndStopTheMeters();
+    void editorButtonsMakeTheGroupCurrentAndStopTheMeters();
     void levelRepliesRepaintOnlyWhatChanged_data();
     void levelRepliesRepaintOnlyWhatChanged();
     void editorButtonsOpenTheirWindows_data();
     void editorButtonsOpenTheirWindows();
     void statusSetsTheArrayGain();
     void searchFollowsTheLanguage();
-    void searchRestoresThePacketAddress();
 
 private:
     GroupWindow* openGroup(int group);
@@ -123,7 +124,8 @@ GroupWindow* TestGroupWindows::openGroup(int group)
     state.groups.slot(group).online = FlagOn;
     state.groups.slot(group).windowOnline = FlagOn;
     state.groups.slot(group).members = {5};
-    state.groups.listAddressMode = FlagOn;
+    // The test ticks the array gain's timer by hand.
+    window->arrayGainTimer().stop();
     return window;
 }
 
@@ -217,15 +219,16 @@ void TestGroupWindows::arrayGainSlider()
     window->findChild<QPushButton*>("matrix_gain_btn")->click();
     QVERIFY(slider->isVisible());
     slider->setValue(step == 700 ? 699 : 700); // a move from code sends nothing
-    QTest::qWait(350);
+    window->arrayGainTick();
     QVERIFY(sent().isEmpty());
 
     emit slider->sliderPressed();
     slider->setValue(step);
     emit slider->sliderReleased();
     QCOMPARE(window->findChild<NumericBox*>("master_edit")->value(), (step - 700) / 10.0);
-    QTest::qWait(400);
-    const auto packets = PacketsOnWire(line_->takeWritten());
+    window->arrayGainTick();
+    window->arrayGainTick(); // once only
+    const auto packets = sent();
     QCOMPARE(packets.size(), 1);
     QCOMPARE(packets[0].command, 0x32);
     QCOMPARE(packets[0].sub1, 33);
@@ -241,10 +244,42 @@ void TestGroupWindows::typedArrayGain()
     auto* box = window->findChild<NumericBox*>("master_edit");
     emit box->valueEntered(-12.5);
     QCOMPARE(window->findChild<QSlider*>("Master_ktrack")->value(), 575);
-    QTest::qWait(400);
+    window->arrayGainTick();
     const auto packets = sent();
     QCOMPARE(packets.size(), 1);
     QCOMPARE(packets[0].data, QByteArray::fromHex("0c3255"));
+}
+
+// While an operation runs on the bus a moved slider and the mute switch wait
+// for its end; then the slider's last value goes out once, and the mute.
+void TestGroupWindows::arrayGainWaitsForAnOperation()
+{
+    GroupWindow* window = openGroup(2);
+    window->findChild<QPushButton*>("matrix_gain_btn")->click();
+    auto* slider = window->findChild<QSlider*>("Master_ktrack");
+    auto* mute = window->findChild<SwitchButton*>("SW1");
+    for (int run = 1; run <= 2; ++run) {
+        Operate(window_->session(), [&](Operation&) {
+            emit slider->sliderPressed();
+            slider->setValue(600);
+            slider->setValue(575);
+            emit slider->sliderReleased();
+            window->arrayGainTick();
+            mute->click();
+            mute->click();
+            QVERIFY(sent().isEmpty());
+            QCOMPARE(window_->session().bus().heldCount(), 1);
+        });
+        auto packets = sent();
+        QCOMPARE(packets.size(), 1); // the mute's last word, the slider's gain
+        QCOMPARE(packets[0].data, QByteArray::fromHex("0c3255"));
+        window->arrayGainTick();
+        packets = sent();
+        QCOMPARE(packets.size(), 1);
+        QCOMPARE(packets[0].data, QByteArray::fromHex("0c3255"));
+        window->arrayGainTick();
+        QVERIFY(sent().isEmpty());
+    }
 }
 
 void TestGroupWindows::muteSendsTwice()
@@ -264,7 +299,7 @@ void TestGroupWindows::muteSendsTwice()
     QCOMPARE(packets[0].data, QByteArray::fromHex("0000aa"));
 }
 
-void TestGroupWindows::editorButtonsSetTypeAndStopTheMeters()
+void TestGroupWindows::editorButtonsMakeTheGroupCurrentAndStopTheMeters()
 {
     GroupWindow* window = openGroup(10);
     window_->levelDisplay().SetLevelDisplay(true);
@@ -274,13 +309,13 @@ void TestGroupWindows::editorButtonsSetTypeAndStopTheMeters()
         requested.append({kind, channel});
     });
     QTimer::singleShot(0, this, [] { QApplication::activeModalWidget()->close(); });
+    window_->state().groups.current = 3;
     window->findChild<QPushButton*>("hi_limit_btn")->click();
-    QCOMPARE(window_->state().packet.Type, 1);
+    QCOMPARE(window_->state().groups.current, 10);
     QVERIFY(!window_->levelDisplay().started());
     QVERIFY(!window->findChild<QWidget*>("LEVEL_SWITCH")->property("checked").toBool());
     QTimer::singleShot(0, this, [] { QApplication::activeModalWidget()->close(); });
     window->findChild<QPushButton*>("Input_hpf_btn")->click();
-    QCOMPARE(window_->state().packet.Type, 0);
     QCOMPARE(requested, (QList<std::pair<EditorKind, int>>{{EditorKind::Limiter, 2},
                                                            {EditorKind::Crossover, 1}}));
 }
@@ -421,7 +456,6 @@ void TestGroupWindows::editorButtonsOpenTheirWindows()
         QCOMPARE(shown, caption);
         QCOMPARE(editing, channel);
         QCOMPARE(editingGroup, 4);
-        QCOMPARE(window_->state().packet.Type, channel - 1);
     }
     window_->language().choose(English);
     QVERIFY(sent().isEmpty()); // opening and closing an editor sends nothing
@@ -434,7 +468,7 @@ void TestGroupWindows::statusSetsTheArrayGain()
     GroupWindow* window = openGroup(3);
     window_->session().hooks.setArrayGainPosition(3, 575);
     QCOMPARE(window->findChild<QSlider*>("Master_ktrack")->value(), 575);
-    QTest::qWait(400);
+    window->arrayGainTick();
     QVERIFY(sent().isEmpty());
 }
 
@@ -455,23 +489,6 @@ void TestGroupWindows::searchFollowsTheLanguage()
     QVERIFY(!grid->item(0, 1) || grid->item(0, 1)->text().isEmpty());
     dialog->hide();
     window_->language().choose(English);
-}
-
-void TestGroupWindows::searchRestoresThePacketAddress()
-{
-    auto& p = window_->state().packet;
-    p.DeviceId = 42;
-    p.SubAddress1 = 33;
-    p.SubAddress2 = 64;
-    auto* dialog = window_->findChild<SearchDialog*>("TForm18");
-    dialog->show();
-    p.DeviceId = 7;
-    p.SubAddress1 = 1;
-    p.SubAddress2 = 32;
-    dialog->reject();
-    QCOMPARE(p.DeviceId, 42);
-    QCOMPARE(p.SubAddress1, 33);
-    QCOMPARE(p.SubAddress2, 64);
 }
 
 QTEST_MAIN(TestGroupWindows)

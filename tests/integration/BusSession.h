@@ -5,6 +5,7 @@
 
 #include "BusLogReader.h"
 #include "BusSimHarness.h"
+#include "TestClock.h"
 #include "link/QtSerialLine.h"
 #include "session/Session.h"
 
@@ -15,6 +16,9 @@
 namespace sorvane::test
 {
 
+// The most real time a fixed wait of an operation takes on the simulated bus.
+inline constexpr int BusClockMs = 25;
+
 struct BusSession {
     QTemporaryDir dir;
     bussimtest::BusSim sim;
@@ -22,7 +26,7 @@ struct BusSession {
     AppState state;
     std::unique_ptr<DeviceLink> link;
     std::unique_ptr<Session> session;
-    std::optional<int> activeTag;
+    TestClock* clock = nullptr;
 
     QList<int> progress;
     QString programName;
@@ -38,8 +42,10 @@ struct BusSession {
         log = std::make_unique<BusLogReader>(logPath);
         link = std::make_unique<DeviceLink>(state, [] { return std::make_unique<QtSerialLine>(); });
         link->setDevicePath(linkPath);
-        link->activeGroupTag = [this] { return activeTag; };
-        session = std::make_unique<Session>(Session{state, *link, {}});
+        session = std::make_unique<Session>(state, *link);
+        // The fixed waits pass in a few real milliseconds: the devices on the
+        // simulated bus still answer in their time.
+        clock = &UseTestClock(*session, BusClockMs);
         auto& hooks = session->hooks;
         hooks.setProgress = [this](int value) { progress.append(value); };
         hooks.showProgramName = [this](const QString& name) { programName = name; };

@@ -4,6 +4,7 @@
 // device 5 as its member, and what the editor windows need around them.
 
 #include "BusSession.h"
+#include "DeviceProgram.h"
 #include "OnlineGroup.h"
 #include "ScriptedPrompts.h"
 #include "editors/EditorCaptions.h"
@@ -33,7 +34,6 @@ struct EditorsOnBus : BusSession {
         settings = std::make_unique<QSettings>(dir.filePath("s.ini"), QSettings::IniFormat);
         help = std::make_unique<HelpCommands>(*settings, prompts, nullptr);
         help->programFolder = dir.path(); // no help file there
-        activeTag = EditorGroup;
         MarkGroupOnline(state, EditorGroup, EditorDevice);
         return link->openPort();
     }
@@ -42,7 +42,7 @@ struct EditorsOnBus : BusSession {
     // the simulator has logged them; returns the frames logged since `from`.
     QList<LoggedFrame> framesSince(int from)
     {
-        session->waitForFrames(1);
+        link->waitForFrames(1);
         QTest::qWait(60);
         return log->frames().mid(from);
     }
@@ -53,18 +53,8 @@ struct EditorsOnBus : BusSession {
     // tried a few times.
     QByteArray deviceSettings()
     {
-        session->waitForFrames(1);
-        bool read = false;
-        for (int attempt = 0; attempt < 5 && !read; ++attempt)
-            read = ProgramTransfer(*session, EditorGroup).readProgram(WorkingSettings);
-        if (!read)
-            return {};
-        QByteArray image;
-        for (int block = 1; block <= ProgramBlockCount; ++block) {
-            const auto& data = state.replies.entry(block).data;
-            image.append(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
-        }
-        return image;
+        const auto image = ReadDeviceProgram(*session, EditorGroup, EditorDevice, WorkingSettings);
+        return image ? ProgramImageBytes(*image) : QByteArray();
     }
 };
 
@@ -96,7 +86,7 @@ template <typename Window, EditorKind Kind> struct EditorWindowOnBus : EditorsOn
     // One tick of the send timer, once the link is idle.
     void tick()
     {
-        session->waitForFrames(1);
+        link->waitForFrames(1);
         window->editor().tick();
     }
 

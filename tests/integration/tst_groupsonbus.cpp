@@ -92,7 +92,7 @@ void TestGroupsOnBus::scanFindsMembersAndLightsLamps()
 {
     BusSession bus;
     QVERIFY(bus.start({"--ids", "3,7,40"}));
-    bus.activeTag = 1;
+    bus.state.groups.current = 1;
     QList<int> lamps;
     GroupView view;
     view.lampOn = [&lamps](int position) { lamps.append(position); };
@@ -102,8 +102,7 @@ void TestGroupsOnBus::scanFindsMembersAndLightsLamps()
         QVERIFY(ops.Scan(ScanKind::SearchButton));
         QCOMPARE(bus.state.groups.slot(1).members, (std::vector<std::uint8_t>{3, 7}));
         QCOMPARE(lamps, (QList<int>{3, 7}));
-        QCOMPARE(bus.state.groups.listAddressMode, FlagOn);
-        QCOMPARE(bus.state.groups.slot(1).online, 0); // restored
+        QCOMPARE(bus.state.groups.slot(1).online, 0); // a scan leaves it
         QCOMPARE(bus.progress.last(), 0);
     }
 
@@ -124,7 +123,7 @@ void TestGroupsOnBus::group8ProbesItsRange()
 {
     BusSession bus;
     QVERIFY(bus.start({"--ids", "230,255"}));
-    bus.activeTag = 8;
+    bus.state.groups.current = 8;
     QList<int> lamps;
     GroupView view;
     view.lampOn = [&lamps](int position) { lamps.append(position); };
@@ -152,7 +151,7 @@ void TestGroupsOnBus::lateAnswerStillFindsTheDevice()
     QFETCH(int, latencyMs);
     BusSession bus;
     QVERIFY(bus.start({"--ids", "3", "--latency", QString::number(latencyMs)}));
-    bus.activeTag = 1;
+    bus.state.groups.current = 1;
     QVERIFY(GroupOperations(*bus.session, 1, {}).Scan(ScanKind(kind)));
     QCOMPARE(bus.state.groups.slot(1).members, (std::vector<std::uint8_t>{3}));
 }
@@ -163,7 +162,7 @@ void TestGroupsOnBus::goingOnlineAppliesTheWorkingSettings()
     const QString file = WriteProgramFile(bus.dir, ShowParams(), "Show A");
     QVERIFY(bus.start({"--ids", "3,7", "--program", "3:0:" + file, "--current-program", "3:4",
                        "--array-gain", "3:12.5"}));
-    bus.activeTag = 1;
+    bus.state.groups.current = 1;
     GroupOperations ops(*bus.session, 1, {});
     const auto& slot = bus.state.groups.slot(1);
 
@@ -212,7 +211,7 @@ void TestGroupsOnBus::goingOnlineDespiteDroppedReplies()
     BusSession bus;
     const QString file = WriteProgramFile(bus.dir, ShowParams(), "Dropped");
     QVERIFY(bus.start({"--ids", "4", "--program", "4:0:" + file, "--drop", "0.3", "--seed", "3"}));
-    bus.activeTag = 1;
+    bus.state.groups.current = 1;
     GroupOperations(*bus.session, 1, {}).GoOnline();
     QVERIFY2(bus.state.groups.slot(1).windowOnline == FlagOn,
              qPrintable(bus.log->lines().filter("dev=4 ").join("\n")));
@@ -224,7 +223,7 @@ void TestGroupsOnBus::offlineEndsTheConnectionThreeTimes()
 {
     BusSession bus;
     QVERIFY(bus.start({"--ids", "70"}));
-    bus.activeTag = 3;
+    bus.state.groups.current = 3;
     auto& slot = bus.state.groups.slot(3);
     slot.members = {70};
     slot.online = FlagOn;
@@ -254,12 +253,12 @@ void TestGroupsOnBus::singleDeviceThatNeverCompletesEndsOffline()
 {
     BusSession bus;
     QVERIFY(bus.start({"--ids", "3"}));
-    bus.activeTag = 10;
+    bus.state.groups.current = 10;
     bus.state.groups.slot(10).deviceIdBox = 9; // nobody answers to 9
     GroupOperations(*bus.session, 10, {}).GoOnlineSingle();
 
     QCOMPARE(bus.state.groups.slot(10).windowOnline, 0);
-    QCOMPARE(bus.state.link.linkConnected.load(), 0);
+    QVERIFY(!bus.state.mode.connected());
     QCOMPARE(bus.onlineLed.last(), 0);
     QVERIFY2(bus.log->waitForFrames(12), qPrintable(bus.log->lines().join("\n")));
     const auto frames = bus.framesWith(Cmd::Connection);
@@ -278,7 +277,7 @@ void TestGroupsOnBus::singleDeviceOnlineAndDisconnect()
 {
     BusSession bus;
     QVERIFY(bus.start({"--ids", "12", "--current-program", "12:2"}));
-    bus.activeTag = 10;
+    bus.state.groups.current = 10;
     bus.state.groups.slot(10).deviceIdBox = 12;
     GroupOperations ops(*bus.session, 10, {});
     for (int run = 1; run <= 2; ++run) {
@@ -286,14 +285,14 @@ void TestGroupsOnBus::singleDeviceOnlineAndDisconnect()
         bus.state.currentProgram = 0;
         ops.GoOnlineSingle();
         QCOMPARE(bus.state.groups.slot(10).windowOnline, FlagOn);
-        QCOMPARE(bus.state.transmitEnabled, FlagOn);
+        QVERIFY(bus.state.mode.transmitEnabled());
         QCOMPARE(bus.onlineLed.last(), 100);
         QCOMPARE(bus.state.currentProgram, 2);
         QTRY_COMPARE(WorkingSettingsBlocksRead(bus, 12, from), IdsFrom(1, ProgramBlockCount));
 
         ops.GoOfflineSingle();
         QCOMPARE(bus.state.groups.slot(10).windowOnline, 0);
-        QCOMPARE(bus.state.link.linkConnected.load(), 0);
+        QVERIFY(!bus.state.mode.connected());
         QCOMPARE(bus.state.statusText, QString("   12: Disconnect"));
         QTRY_COMPARE(ConnectionFrames(bus, ConnectionIndex::Disconnect), 3 * run);
     }
@@ -303,17 +302,20 @@ void TestGroupsOnBus::newDeviceId()
 {
     BusSession bus;
     QVERIFY(bus.start({"--ids", "5"}));
-    bus.activeTag = 10;
     bus.state.groups.current = 10;
-    bus.state.groups.slot(10).online = FlagOn;
-    bus.state.groups.listAddressMode = FlagOn;
-    bus.state.groups.slot(10).deviceIdBox = 5;
-    ConnectSequences connect(*bus.session);
+    bus.state.groups.slot(10).deviceIdBox = 5; // the group need not be online
+    const auto setupId = [&bus](int newId) {
+        bool confirmed = false;
+        Operate(*bus.session, [&](Operation& operation) {
+            confirmed = ConnectSequences(operation).SetupDeviceId(10, newId);
+        });
+        return confirmed;
+    };
     // A repeated new ID to the old ID is confirmed again from the new one.
     for (int run = 1; run <= 2; ++run) {
-        QVERIFY2(connect.SetupDeviceId(9), qPrintable(bus.log->lines().join("\n")));
+        QVERIFY2(setupId(9), qPrintable(bus.log->lines().join("\n")));
         QTRY_COMPARE(bus.framesWith(Cmd::SetDeviceId).size(), 2 * run);
-        QCOMPARE(bus.state.link.linkConnected.load(), 0);
+        QVERIFY(!bus.state.mode.connected());
     }
     for (const auto& frame : bus.framesWith(Cmd::SetDeviceId)) {
         QCOMPARE(frame.device, 5);
@@ -322,7 +324,7 @@ void TestGroupsOnBus::newDeviceId()
     }
     // Asking for an ID that nobody takes up is not confirmed.
     bus.state.groups.slot(10).deviceIdBox = 77;
-    QVERIFY(!connect.SetupDeviceId(78));
+    QVERIFY(!setupId(78));
 }
 
 QTEST_GUILESS_MAIN(TestGroupsOnBus)

@@ -4,7 +4,9 @@
 #include "BusSimHarness.h"
 #include "link/QtSerialLine.h"
 #include "link/WaitPumping.h"
+#include "session/Addressing.h"
 #include "session/DeviceLink.h"
+#include "session/ReplyWatch.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -90,21 +92,14 @@ void TestLinkOnBus::start(const QStringList& extra)
     log_ = std::make_unique<BusLogReader>(logPath);
     link_ = std::make_unique<DeviceLink>(*state_, [] { return std::make_unique<QtSerialLine>(); });
     link_->setDevicePath(linkPath);
-    link_->activeGroupTag = [] { return 10; };
     state_->groups.slot(10).online = FlagOn;
-    state_->link.linkConnected = 1;
-    state_->transmitEnabled = FlagOn;
+    state_->mode.goOnline();
 }
 
 void TestLinkOnBus::sendToGroup10(std::uint8_t device, std::uint8_t command, std::uint8_t index,
                                   std::initializer_list<std::uint8_t> data)
 {
-    auto& p = state_->packet;
-    p.DeviceId = device;
-    p.Command = command;
-    p.Index = index;
-    p.setData(data);
-    link_->SendCommand();
+    link_->SendCommand(Addressed(MakeCommand(command, index, data), 10, device), 10);
 }
 
 void TestLinkOnBus::bytesOnTheWire_data()
@@ -139,14 +134,11 @@ void TestLinkOnBus::bytesOnTheWire()
     QFETCH(QByteArray, data);
     QFETCH(QByteArray, wire);
     start();
-    auto& p = state_->packet;
-    p.DeviceId = 5;
-    p.Command = std::uint8_t(command);
-    p.Index = std::uint8_t(index);
+    CommandPacket p = MakeCommand(std::uint8_t(command), std::uint8_t(index),
+                                  std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                            std::size_t(data.size())));
     p.Type = 0;
-    p.Length = std::uint8_t(data.size());
-    std::copy(data.begin(), data.end(), p.Data.begin());
-    link_->SendCommand();
+    link_->SendCommand(Addressed(p, 10, 5), 10);
     QVERIFY(log_->waitForFrames(1));
     QCOMPARE(log_->frames().at(0).raw.toHex(' '), wire);
     QVERIFY(log_->trouble().isEmpty());
@@ -195,12 +187,11 @@ void TestLinkOnBus::burstNeverInterleaves()
 void TestLinkOnBus::gates()
 {
     start();
-    state_->link.linkConnected = 0;
+    state_->mode.goOffline();
     sendToGroup10(5, 230, 100, {0});
     QVERIFY(WaitFor([this] { return state_->link.framesPending.load() == 0; }, 2000));
 
-    state_->link.linkConnected = 1;
-    state_->transmitEnabled = 0;
+    state_->mode.connectLink();           // transmission not enabled
     sendToGroup10(5, 1, 0, {0, 0, 0xAA}); // dropped by the sender
     sendToGroup10(7, 230, 100, {0});      // connect passes
     QVERIFY(log_->waitForFrames(1));
@@ -214,20 +205,22 @@ void TestLinkOnBus::gates()
 void TestLinkOnBus::repliesAreFiledWhileWaiting()
 {
     start({"--current-program", "5:4", "--array-gain", "5:12.5"});
-    auto& replies = state_->replies;
-    replies.entry(StatusSlot).count = 0;
-    sendToGroup10(5, 230, 100, {0});
-    QVERIFY(WaitFor([&] { return replies.entry(StatusSlot).complete(); }, 3000));
-    QCOMPARE(replies.responderId, 5);
-    QCOMPARE(replies.entry(StatusSlot).byte(1), 4);
-    QCOMPARE(replies.entry(StatusSlot).byte(6), 25);
-    QCOMPARE(replies.entry(StatusSlot).byte(11), 12);
-    QCOMPARE(replies.entry(StatusSlot).byte(12), 50);
+    const CommandPacket connect = Addressed(ConnectionCommand(ConnectionIndex::Connect), 10, 5);
+    const ReplyWatch status(*link_, ReplyMatch::For(connect));
+    link_->SendCommand(connect, 10);
+    QVERIFY(WaitFor([&] { return status.heard(); }, 3000));
+    QCOMPARE(status.last().responder(), 5);
+    QCOMPARE(status.last().byte(1), 4);
+    QCOMPARE(status.last().byte(6), 25);
+    QCOMPARE(status.last().byte(11), 12);
+    QCOMPARE(status.last().byte(12), 50);
 
-    // A block of the working settings arrives in the slot of its number.
-    sendToGroup10(5, 201, 0, {0, 1});
-    QVERIFY(WaitFor([&] { return replies.entry(1).complete(); }, 3000));
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(replies.entry(1).data.data()), 10),
+    // A block of the working settings comes back naming its number.
+    const CommandPacket read = Addressed(MakeCommand(Cmd::ReadProgramBlock, 0, {0, 1}), 10, 5);
+    const ReplyWatch block(*link_, ReplyMatch::For(read));
+    link_->SendCommand(read, 10);
+    QVERIFY(WaitFor([&] { return block.heard(); }, 3000));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(block.last().data.data()), 10),
              QByteArray("  Preset  "));
 }
 
@@ -235,8 +228,10 @@ void TestLinkOnBus::recoversAfterHangUp()
 {
     start();
     QSignalSpy problems(link_.get(), &DeviceLink::lineProblem);
+    ReplyWatch from5(*link_, ReplyMatch::For(Addressed(PresenceQuery(5), 10, 5)));
+    ReplyWatch from7(*link_, ReplyMatch::For(Addressed(PresenceQuery(7), 10, 7)));
     sendToGroup10(5, 231, 0, {110});
-    QVERIFY(WaitFor([&] { return state_->replies.responderId == 5; }, 3000));
+    QVERIFY(WaitFor([&] { return from5.heard(); }, 3000));
 
     QCOMPARE(sim_->control("hangup 1500"), QString("OK hangup 1500"));
     const double cpuBefore = CpuSeconds();
@@ -253,11 +248,10 @@ void TestLinkOnBus::recoversAfterHangUp()
 
     // Back again: later frames go out and are answered.
     QVERIFY(sim_->stdoutLine(5000).startsWith("REOPENED"));
-    state_->replies.responderId = 0;
     const qsizetype before = log_->frames().size();
     QVERIFY(WaitFor(
         [&] {
-            if (state_->replies.responderId == 7)
+            if (from7.heard())
                 return true;
             sendToGroup10(7, 231, 0, {110});
             WaitPumping(100);

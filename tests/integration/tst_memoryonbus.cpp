@@ -4,6 +4,7 @@
 #include "BusSession.h"
 #include "programs/ProgramMemory.h"
 #include "programs/ProgramTransfer.h"
+#include "session/Addressing.h"
 
 #include <algorithm>
 
@@ -15,17 +16,28 @@ namespace
 // A group with these members, online, addressed member by member.
 void MakeGroup(BusSession& bus, int group, const std::vector<std::uint8_t>& members)
 {
-    bus.activeTag = group;
     auto& groups = bus.state.groups;
     groups.current = group;
-    groups.listAddressMode = FlagOn;
-    groups.listIndex = 1;
     auto& slot = groups.slot(group);
     slot.members = members;
     if (group == SingleDeviceGroup && !members.empty())
         slot.deviceIdBox = members.front();
     slot.online = FlagOn;
     slot.windowOnline = FlagOn;
+    bus.state.mode.goOnline();
+}
+
+// Runs one step as an operation on the bus; what it gives back.
+template <typename Step> auto OnBus(BusSession& bus, Step step)
+{
+    using Result = decltype(step(std::declval<Operation&>()));
+    if constexpr (std::is_void_v<Result>) {
+        Operate(*bus.session, step);
+    } else {
+        Result result{};
+        Operate(*bus.session, [&](Operation& operation) { result = step(operation); });
+        return result;
+    }
 }
 
 ProgramImage NamedImage(const QByteArray& name, int delayHundredths)
@@ -73,8 +85,8 @@ QList<std::pair<int, int>> Requests(const BusSession& bus, int command, qsizetyp
 qsizetype LogBarrier(BusSession& bus)
 {
     const qsizetype before = bus.framesWith(Cmd::Presence).size();
-    SetPresenceQuery(bus.state.packet, 0);
-    bus.link->SendCommandToGroup(bus.state.groups.current);
+    const int group = bus.state.groups.current;
+    bus.link->SendCommand(Addressed(PresenceQuery(0), group, 0), group, Reach::AnyGroup);
     for (int step = 0; step < 500 && bus.framesWith(Cmd::Presence).size() <= before; ++step)
         QTest::qWait(10);
     return bus.framesAfterLast(Cmd::Presence, 0);
@@ -85,11 +97,11 @@ qsizetype LogBarrier(BusSession& bus)
 // who tries again. What it reports as done must be right the first time.
 constexpr int Attempts = 5;
 
-template <typename Operation> auto UntilDone(Operation operation)
+template <typename Attempt> auto UntilDone(Attempt attempt)
 {
-    auto result = operation();
-    for (int attempt = 2; attempt <= Attempts && !result; ++attempt)
-        result = operation();
+    auto result = attempt();
+    for (int number = 2; number <= Attempts && !result; ++number)
+        result = attempt();
     return result;
 }
 } // namespace
@@ -125,7 +137,7 @@ void TestMemoryOnBus::refreshListsTheSlots()
     QVERIFY(bus.start({"--ids", "5,9", "--preset", "9:1:Alpha", "--preset", "9:2:Beta", "--preset",
                        "9:3:Gamma"}));
     MakeGroup(bus, group, {9});
-    ProgramMemory memory(*bus.session, group);
+    ProgramMemory memory(bus.state.groups, group);
     const int lastRow = stopAfter == 0 ? ProgramSlotCount : stopAfter;
 
     for (int run = 1; run <= 2; ++run) {
@@ -134,10 +146,12 @@ void TestMemoryOnBus::refreshListsTheSlots()
         const bool complete = UntilDone([&] {
             from = LogBarrier(bus);
             rows.clear();
-            memory.refresh([&](int slot, const ProgramHeader& header) {
-                rows.append({slot, header});
-                if (slot == stopAfter)
-                    memory.stopRefresh();
+            OnBus(bus, [&](Operation& operation) {
+                memory.refresh(operation, [&](int slot, const ProgramHeader& header) {
+                    rows.append({slot, header});
+                    if (slot == stopAfter)
+                        operation.requestCancel(); // the window closes
+                });
             });
             return std::all_of(rows.begin(), rows.end(),
                                [](const auto& row) { return row.second.answered; });
@@ -169,25 +183,31 @@ void TestMemoryOnBus::writeReadAndDelete()
     BusSession bus;
     QVERIFY(bus.start({"--ids", "4"}));
     MakeGroup(bus, 1, {4});
-    ProgramMemory memory(*bus.session, 1);
+    ProgramMemory memory(bus.state.groups, 1);
     constexpr int Slot = 5;
 
     // The second run overwrites the first run's program with another one.
     for (int run = 1; run <= 2; ++run) {
         const qsizetype from = LogBarrier(bus);
         const ProgramImage image = NamedImage(run == 1 ? "First" : "Second run", 100 * run + 25);
-        QVERIFY(UntilDone([&] { return memory.writeProgram(Slot, image); }));
-        const auto read = UntilDone([&] { return memory.readProgram(Slot); });
+        QVERIFY(UntilDone([&] {
+            return OnBus(bus, [&](Operation& op) { return memory.writeProgram(op, Slot, image); });
+        }));
+        const auto read = UntilDone([&] {
+            return OnBus(bus, [&](Operation& op) { return memory.readProgram(op, Slot); });
+        });
         QVERIFY(read.has_value());
         QVERIFY(*read == image);
         QTRY_VERIFY(SlotFromWrites(bus, 4, Slot) == image);
 
-        const ProgramHeader header = memory.deleteProgram(Slot);
+        const ProgramHeader header =
+            OnBus(bus, [&](Operation& op) { return memory.deleteProgram(op, Slot); });
         QVERIFY(!header.inUse);
         LogBarrier(bus);
         QCOMPARE(Requests(bus, Cmd::DeleteProgram, from), (QList<std::pair<int, int>>{{4, Slot}}));
         const auto after = UntilDone([&] {
-            const ProgramHeader h = memory.queryHeader(Slot);
+            const ProgramHeader h =
+                OnBus(bus, [&](Operation& op) { return memory.queryHeader(op, Slot); });
             return h.answered ? std::optional(h) : std::nullopt;
         });
         QVERIFY(after.has_value());
@@ -200,7 +220,7 @@ void TestMemoryOnBus::deletesFanOutMemberByMember()
     BusSession bus;
     QVERIFY(bus.start({"--ids", "3,7,12"}));
     MakeGroup(bus, 1, {3, 7, 12});
-    ProgramMemory memory(*bus.session, 1);
+    ProgramMemory memory(bus.state.groups, 1);
     QList<std::pair<int, int>> bar;
     memory.memberProgress = [&bar](int position, int maximum) { bar.append({position, maximum}); };
     QCOMPARE(memory.memberCount(), 3);
@@ -210,13 +230,15 @@ void TestMemoryOnBus::deletesFanOutMemberByMember()
         const qsizetype from = LogBarrier(bus);
         bar.clear();
         QList<int> worked;
-        for (int slot = 1; slot <= 3; ++slot) {
-            memory.forEachMember([&](int member) {
-                worked.append(member);
-                QCOMPARE(memory.selectedMember(), member);
-                memory.deleteProgram(slot);
-            });
-        }
+        OnBus(bus, [&](Operation& operation) {
+            for (int slot = 1; slot <= 3; ++slot) {
+                memory.forEachMember([&](int member) {
+                    worked.append(member);
+                    QCOMPARE(memory.selectedMember(), member);
+                    memory.deleteProgram(operation, slot);
+                });
+            }
+        });
         QCOMPARE(worked, (QList<int>{1, 2, 3, 1, 2, 3, 1, 2, 3}));
         const QList<std::pair<int, int>> oneSlot{{0, 3}, {1, 3}, {2, 3}, {3, 3}, {0, 0}};
         QCOMPARE(bar, oneSlot + oneSlot + oneSlot);
@@ -252,14 +274,15 @@ void TestMemoryOnBus::droppedRepliesNeverGiveADifferentProgram()
     BusSession bus;
     QVERIFY(bus.start({"--ids", "6", "--drop", dropRate, "--seed", QString::number(seed)}));
     MakeGroup(bus, 1, {6});
-    ProgramMemory memory(*bus.session, 1);
+    ProgramMemory memory(bus.state.groups, 1);
     constexpr int Slot = 5;
     const bool everyReplyLost = dropRate == "1";
 
     for (int run = 1; run <= 2; ++run) {
         const ProgramImage image = NamedImage("Drop " + QByteArray::number(run), 300 + run);
-        const bool written = memory.writeProgram(Slot, image);
-        const auto read = memory.readProgram(Slot);
+        const bool written =
+            OnBus(bus, [&](Operation& op) { return memory.writeProgram(op, Slot, image); });
+        const auto read = OnBus(bus, [&](Operation& op) { return memory.readProgram(op, Slot); });
         // Done means the device holds the image; read means what it holds.
         if (written)
             QTRY_VERIFY(SlotFromWrites(bus, 6, Slot) == image);
@@ -278,7 +301,7 @@ void TestMemoryOnBus::storeAndRecallPadsTheNameAndSetsTheProgram()
     QVERIFY(bus.start({"--ids", "3,7"}));
     MakeGroup(bus, 1, {3, 7});
     bus.state.params.group(1).delay[2] = 375;
-    ProgramMemory memory(*bus.session, 1);
+    ProgramMemory memory(bus.state.groups, 1);
     ProgramImage expected = PackProgramImage(bus.state.params.group(1));
     SetProgramName(expected, "Live      ");
 
@@ -287,7 +310,14 @@ void TestMemoryOnBus::storeAndRecallPadsTheNameAndSetsTheProgram()
         const int slot = run == 1 ? 4 : 11;
         const qsizetype from = LogBarrier(bus);
         bus.state.currentProgram = 0;
-        QVERIFY(UntilDone([&] { return memory.storeAndRecall(slot, QString("Live")); }));
+        QVERIFY(UntilDone([&] {
+            return OnBus(bus, [&](Operation& op) {
+                return memory.storeAndRecall(op, slot, QString("Live"));
+            });
+        }));
+        // The 16 s of the recall and the 2 s before it, on the test's clock.
+        QVERIFY(bus.clock->waits.count(1600) >= 10);
+        QVERIFY(bus.clock->waits.contains(2000));
         QCOMPARE(bus.state.currentProgram, slot);
         QCOMPARE(bus.progress.last(), 0);
 
@@ -299,7 +329,10 @@ void TestMemoryOnBus::storeAndRecallPadsTheNameAndSetsTheProgram()
         // The recall made the stored program the device's working settings.
         for (int member : {1, 2}) {
             memory.selectMember(member);
-            const auto working = UntilDone([&] { return memory.readProgram(WorkingSettings); });
+            const auto working = UntilDone([&] {
+                return OnBus(
+                    bus, [&](Operation& op) { return memory.readProgram(op, WorkingSettings); });
+            });
             QVERIFY(working.has_value());
             QVERIFY(*working == expected);
         }
@@ -311,17 +344,19 @@ void TestMemoryOnBus::unknownSlotsSendNothing()
     BusSession bus;
     QVERIFY(bus.start({"--ids", "4"}));
     MakeGroup(bus, 1, {4});
-    ProgramMemory memory(*bus.session, 1);
-    for (int slot : {-1, 17, 256}) {
-        QVERIFY(!memory.queryHeader(slot).answered);
-        QVERIFY(!memory.readProgram(slot));
-        QVERIFY(!memory.writeProgram(slot, NamedImage("Bad", 0)));
-        QVERIFY(!memory.deleteProgram(slot).answered);
-        QVERIFY(!memory.recall(slot));
-        QVERIFY(!memory.storeAndRecall(slot, QString("Bad")));
-    }
-    // A query that does go out is logged behind nothing else.
-    memory.queryHeader(1);
+    ProgramMemory memory(bus.state.groups, 1);
+    OnBus(bus, [&](Operation& op) {
+        for (int slot : {-1, 17, 256}) {
+            QVERIFY(!memory.queryHeader(op, slot).answered);
+            QVERIFY(!memory.readProgram(op, slot));
+            QVERIFY(!memory.writeProgram(op, slot, NamedImage("Bad", 0)));
+            QVERIFY(!memory.deleteProgram(op, slot).answered);
+            QVERIFY(!memory.recall(op, slot));
+            QVERIFY(!memory.storeAndRecall(op, slot, QString("Bad")));
+        }
+        // A query that does go out is logged behind nothing else.
+        memory.queryHeader(op, 1);
+    });
     QTRY_VERIFY(!bus.log->frames().isEmpty());
     for (const auto& frame : bus.log->frames()) {
         QCOMPARE(frame.command, int(Cmd::ReadProgramBlock));

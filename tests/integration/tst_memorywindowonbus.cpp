@@ -289,25 +289,22 @@ void TestMemoryWindowOnBus::opening_data()
     QTest::addColumn<bool>("transmitEnabled");
     QTest::addColumn<bool>("groupOnline");
     QTest::addColumn<bool>("opens");
-    QTest::addColumn<int>("listAddressMode");
     QTest::addColumn<QString>("caption");
 
-    QTest::newRow("group 1") << 1 << true << true << true << FlagOn << GroupCaption;
-    QTest::newRow("group 1 offline") << 1 << true << false << false << 0 << QString();
-    QTest::newRow("no transmission") << 1 << false << true << false << 0 << QString();
-    QTest::newRow("single device") << 10 << true << true << true << 0 << "Memory Precinct";
-    QTest::newRow("single device offline") << 10 << true << false << false << 0 << QString();
+    QTest::newRow("group 1") << 1 << true << true << true << GroupCaption;
+    QTest::newRow("group 1 offline") << 1 << true << false << false << QString();
+    QTest::newRow("no transmission") << 1 << false << true << false << QString();
+    QTest::newRow("single device") << 10 << true << true << true << "Memory Precinct";
+    QTest::newRow("single device offline") << 10 << true << false << false << QString();
 }
 
-// Opening goes by the link and the group; while open the list-address mode
-// is the group's; closing puts back the mode it found and member 1.
+// Opening goes by the link and the group.
 void TestMemoryWindowOnBus::opening()
 {
     QFETCH(int, group);
     QFETCH(bool, transmitEnabled);
     QFETCH(bool, groupOnline);
     QFETCH(bool, opens);
-    QFETCH(int, listAddressMode);
     QFETCH(QString, caption);
 
     MemoryOnBus bus;
@@ -317,25 +314,18 @@ void TestMemoryWindowOnBus::opening()
     auto& slot = state.groups.slot(group);
     slot.online = groupOnline ? FlagOn : 0;
     slot.windowOnline = group == SingleDeviceGroup ? FlagOn : slot.online;
-    state.transmitEnabled = transmitEnabled ? FlagOn : 0;
+    if (!transmitEnabled)
+        state.mode.disableTransmit();
     for (int run = 1; run <= 2; ++run) {
-        const int modeBefore = run == 1 ? 0 : 7; // whatever it was, it comes back
-        state.groups.listAddressMode = modeBefore;
-        state.groups.listIndex = 2;
         QCOMPARE(bus.open(group), opens);
-        if (!opens) {
-            QCOMPARE(state.groups.listAddressMode, modeBefore);
+        if (!opens)
             continue;
-        }
         QCOMPARE(bus.window->windowTitle(), caption);
-        QCOMPARE(state.groups.listAddressMode, listAddressMode);
         QVERIFY(!bus.control<QProgressBar>(QStringLiteral("ProgressBar1"))->isVisible());
         for (int b = Refresh; b <= Ok; ++b)
             QVERIFY(bus.button(b)->isEnabled());
         bus.close();
         QVERIFY(!bus.window->isVisible());
-        QCOMPARE(state.groups.listAddressMode, modeBefore);
-        QCOMPARE(state.groups.listIndex, 1);
     }
 }
 
@@ -682,7 +672,7 @@ void TestMemoryWindowOnBus::saveAsksBeforeReplacing()
     MemoryOnBus bus;
     QVERIFY(bus.startWindow({"--preset", "5:7:Keep me"}));
     MarkGroupOnline(bus.state, SingleDeviceGroup, EditorDevice);
-    bus.state.packet.DeviceId = EditorDevice; // as connecting to the single device leaves it
+    bus.state.groups.slot(SingleDeviceGroup).deviceIdBox = EditorDevice;
     const QString kept = bus.dir.filePath("b.Pr2");
     const QByteArray old(ProgramImageSize, 'x');
     QVERIFY(WriteFile(kept, old));
@@ -809,10 +799,10 @@ void TestMemoryWindowOnBus::currentProgramPanel()
         QVERIFY(bus.open(SingleDeviceGroup));
         QCOMPARE(bus.panel()->text(), QString("Current Program is NO. 3"));
         QVERIFY(bus.panel()->isVisible());
-        bus.state.link.linkConnected = 0;
+        bus.state.mode.disconnectLink();
         bus.window->actions().tick();
         QVERIFY(!bus.panel()->isVisible());
-        bus.state.link.linkConnected = 1;
+        bus.state.mode.connectLink();
         bus.window->actions().tick();
         QVERIFY(bus.panel()->isVisible());
         bus.close();

@@ -1,6 +1,7 @@
 // The bus search and the level display against the simulated bus.
 
 #include "BusSession.h"
+#include "OnlineGroup.h"
 #include "discovery/BusSearch.h"
 #include "editors/LevelDisplay.h"
 #include "link/WaitPumping.h"
@@ -30,9 +31,34 @@ SearchView GridView(Grid& grid)
     return view;
 }
 
-void Idle(int ms)
+// The level display with its timers held: the test serves the ticks.
+struct HandTickedLevels {
+    static constexpr int Never = 24 * 60 * 60 * 1000;
+    LevelDisplay display;
+    explicit HandTickedLevels(Session& session) : display(session)
+    {
+        display.startTimer().setInterval(Never);
+        display.pollTimer().setInterval(Never);
+    }
+    // Polls, then gives the device time to answer before the next tick.
+    void poll(int answerMs = 60)
+    {
+        display.pollTick();
+        WaitPumping(answerMs);
+    }
+    // The link's idle counter runs up, one 50 ms tick at a time.
+    void idleTicks(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            display.startTick();
+    }
+};
+
+int LevelRequests(const BusSession& bus)
 {
-    WaitPumping(ms);
+    bus.link->waitForFrames(1);
+    WaitPumping(30);
+    return int(bus.framesWith(Cmd::LevelRequest).size());
 }
 } // namespace
 
@@ -52,9 +78,7 @@ void TestSearchOnBus::listsTheDevicesThatAnswer()
 {
     BusSession bus;
     QVERIFY(bus.start({"--ids", "3,17,40", "--skip-presence", "17:2"}));
-    bus.activeTag = 2;
-    const int packetDevice = 44;
-    bus.state.packet.DeviceId = packetDevice;
+    bus.state.groups.current = 2;
     Grid grid;
     BusSearch search(*bus.session, GridView(grid));
     for (int run = 1; run <= 2; ++run) {
@@ -91,7 +115,7 @@ void TestSearchOnBus::stopEndsAfterTheIdBeingPolled()
 {
     BusSession bus;
     QVERIFY(bus.start({"--ids", "2"}));
-    bus.activeTag = 1;
+    bus.state.groups.current = 1;
     Grid grid;
     BusSearch search(*bus.session, GridView(grid));
     bus.session->hooks.setProgress = [&search](int value) {
@@ -115,7 +139,7 @@ void TestSearchOnBus::lastRangeEndsAt97()
     BusSession bus;
     QVERIFY(bus.start({"--ids", "225,226,227,228,229,230,231,232,233,234,235,236,237,238,239,240,"
                                 "241,242,243,244,245,246,247,248,249,250,251,252,253,254,255"}));
-    bus.activeTag = 8;
+    bus.state.groups.current = 8;
     Grid grid;
     BusSearch(*bus.session, GridView(grid)).run(225, 255);
     QTRY_COMPARE(bus.probeRuns().value(0).value(30).device, 255);
@@ -150,17 +174,14 @@ void TestSearchOnBus::levelPollingFollowsTheIdleLink()
 {
     BusSession bus;
     QVERIFY(bus.start({"--ids", "12", "--temperature", "200"}));
-    auto& state = bus.state;
-    bus.activeTag = 10;
-    state.groups.slot(10).online = FlagOn;
-    state.groups.slot(10).windowOnline = FlagOn;
-    state.link.linkConnected = 1;
-    state.transmitEnabled = FlagOn;
-    state.packet.DeviceId = 12;
+    MarkGroupOnline(bus.state, SingleDeviceGroup, 12);
+    bus.state.groups.slot(SingleDeviceGroup).deviceIdBox = 12;
+    QVERIFY(bus.link->openPort());
 
     QList<QList<int>> meters;
     QString temperature;
-    LevelDisplay display(*bus.session);
+    HandTickedLevels levels(*bus.session);
+    LevelDisplay& display = levels.display;
     LevelView view;
     view.exists = [] { return true; };
     view.visible = [] { return true; };
@@ -168,42 +189,42 @@ void TestSearchOnBus::levelPollingFollowsTheIdleLink()
     view.setTemperature = [&](int, const QString& text) { temperature = text; };
     display.setView(view);
 
-    // Switching the display on polls at once.
+    // Switching the display on polls at once; the answer shows on the next tick.
     display.SetLevelDisplay(true);
-    Idle(1000);
-    QVERIFY(bus.framesWith(Cmd::LevelRequest).size() >= 2);
+    levels.idleTicks(1);
+    QVERIFY(display.polling());
+    levels.poll();
+    levels.poll();
+    QCOMPARE(LevelRequests(bus), 2);
     QCOMPARE(temperature, QString("56℃"));
 
-    // A command stops the polling; it starts again about five seconds later.
-    auto& p = state.packet;
-    p.Command = Cmd::Gain;
-    p.Type = 0;
-    p.setData({0, 0, 0xAA});
-    bus.link->SendCommand();
-    Idle(6000);
-    double gainTime = 0;
-    for (const auto& frame : bus.log->frames()) {
-        if (frame.command == Cmd::Gain)
-            gainTime = frame.time;
-    }
-    QVERIFY(gainTime > 0);
-    double firstPollAfter = 0;
-    for (const auto& frame : bus.framesWith(Cmd::LevelRequest)) {
-        QVERIFY2(frame.time < gainTime + 100 || frame.time > gainTime + 4800,
-                 qPrintable(QString("poll at %1 after the gain").arg(frame.time - gainTime)));
-        if (frame.time > gainTime && firstPollAfter == 0)
-            firstPollAfter = frame.time;
-    }
-    QVERIFY2(firstPollAfter > 0, "polling never started again");
+    // A command stops the polling; it starts again 99 ticks (4.95 s) later.
+    CommandPacket gain = MakeCommand(Cmd::Gain, 0, {0, 0, 0xAA});
+    gain.Type = 0;
+    bus.session->bus().SendCommand(gain, SingleDeviceGroup);
+    levels.idleTicks(98);
+    QVERIFY(!display.polling());
+    levels.idleTicks(1);
+    QVERIFY(display.polling());
 
-    // A device that stops answering leaves the meters for two seconds, then 0.
+    // While an operation runs on the bus, no poll goes out.
+    Operate(*bus.session, [&](Operation&) { levels.poll(); });
+    QCOMPARE(LevelRequests(bus), 2);
+
+    // A device that stops answering leaves the meters for eight ticks
+    // (about two seconds), then 0.
+    levels.poll();
+    levels.poll();
+    QCOMPARE(LevelRequests(bus), 4);
     QCOMPARE(bus.sim.control("silence 12 on"), QString("OK silence 12 on"));
-    Idle(600);
-    QVERIFY(!meters.isEmpty());
-    const qsizetype before = meters.size();
-    Idle(2500);
+    levels.poll(); // its answer still comes
+    const QList<int> last = meters.last();
+    QVERIFY(last != (QList<int>{0, 0, 0}));
+    for (int tick = 1; tick <= 8; ++tick)
+        levels.poll(5);
+    QCOMPARE(meters.last(), last);
+    levels.poll(5);
     QCOMPARE(meters.last(), (QList<int>{0, 0, 0}));
-    QVERIFY(meters.size() > before);
     display.SetLevelDisplay(false);
     QVERIFY(!display.started());
     QVERIFY(!display.polling());

@@ -62,14 +62,12 @@ void TestShellOnBus::closingEndsTheOnlineGroups()
     auto& state = window.state();
     for (int group : {2, 3, 10})
         window.createGroupWindow(group, QStringLiteral("group %1").arg(group));
-    state.groups.listAddressMode = FlagOn;
     state.groups.slot(3).members = {70};
     state.groups.slot(3).online = FlagOn;
     state.groups.slot(10).deviceIdBox = 9;
     state.groups.slot(10).online = FlagOn;
     state.groups.slot(10).windowOnline = FlagOn;
-    state.link.linkConnected = 1;
-    state.transmitEnabled = FlagOn;
+    state.mode.goOnline();
 
     QVERIFY(window.close());
     BusLogReader log(bus.logPath());
@@ -92,7 +90,6 @@ void TestShellOnBus::setupIdReportsTheNewId()
     QVERIFY(bus.start({"5"}));
     auto& state = bus.window->state();
     bus.window->createGroupWindow(10, "device");
-    state.groups.listAddressMode = FlagOn;
     state.groups.slot(10).deviceIdBox = 5;
     auto* dialog = bus.window->findChild<SetupIdDialog*>("TForm31");
     dialog->setNewId(9);
@@ -110,7 +107,7 @@ void TestShellOnBus::setupIdReportsTheNewId()
         state.statusText.clear();
         dialog->setup();
         QCOMPARE(state.statusText, QString("Setup ID...OK "));
-        QCOMPARE(state.groups.slot(10).online, 0); // restored
+        QCOMPARE(state.groups.slot(10).online, 0); // it need not be online
         QVERIFY(log.waitForFrames(2 * run));
     }
     const auto frames = log.frames();

@@ -8,6 +8,7 @@
 
 #include "BusLogReader.h"
 #include "BusSimHarness.h"
+#include "DeviceProgram.h"
 #include "ScriptedPrompts.h"
 #include "groups/GroupWindow.h"
 #include "groups/NewGroupDialog.h"
@@ -17,6 +18,7 @@
 #include "programs/ProgramMemory.h"
 #include "programs/ProgramNameDialog.h"
 #include "programs/ProgramTransfer.h"
+#include "session/Addressing.h"
 #include "session/Session.h"
 #include "shell/MainWindow.h"
 
@@ -40,6 +42,8 @@ inline constexpr int JourneyDevice = 5;
 // Generous: a loaded machine may take its time; nothing here measures it.
 inline constexpr int LongWaitMs = 60000;
 inline constexpr int StalledFrameMs = 3000;
+// The most real time a fixed wait of an operation takes.
+inline constexpr int JourneyClockMs = 25;
 
 inline QByteArray ReadBytes(const QString& path)
 {
@@ -94,6 +98,7 @@ struct JourneyOnBus {
     std::unique_ptr<BusLogReader> log;
     std::unique_ptr<MainWindow> window;
     ScriptedPrompts* prompts = nullptr;
+    TestClock* clock = nullptr;
     QStringList lineProblems; // what the link reported, in order
 
     ~JourneyOnBus()
@@ -135,6 +140,11 @@ struct JourneyOnBus {
         auto scripted = std::make_unique<ScriptedPrompts>();
         prompts = scripted.get();
         services.prompts = std::move(scripted);
+        // The operations' fixed waits pass in a few real milliseconds; the
+        // devices still answer in their time.
+        auto testClock = std::make_unique<TestClock>(JourneyClockMs);
+        clock = testClock.get();
+        services.clock = std::move(testClock);
         window = std::make_unique<MainWindow>(std::move(services));
         QObject::connect(&window->link(), &DeviceLink::lineProblem, window.get(),
                          [this](const QString& description) { lineProblems << description; });
@@ -248,14 +258,8 @@ struct JourneyOnBus {
     // simulator can miss, so it is tried a few times.
     QByteArray deviceProgram(int group, int program)
     {
-        Session& session = window->session();
-        session.waitForFrames(1);
-        bool read = false;
-        for (int attempt = 0; attempt < 5 && !read; ++attempt)
-            read = ProgramTransfer(session, group).readProgram(program);
-        if (!read)
-            return {};
-        const auto image = ProgramTransfer(session, group).blocksRead();
+        const auto image =
+            ReadDeviceProgram(window->session(), group, EditDevice(state().groups, group), program);
         return image ? ProgramImageBytes(*image) : QByteArray();
     }
 

@@ -147,7 +147,7 @@ void TestSetupJourneyOnBus::editSaveStoreAndOpenAgain()
             QVERIFY2(difference.isEmpty(), qPrintable(where + opened + ": " + difference));
         }
         QVERIFY(bus.prompts->asked.isEmpty());
-        bus.window->session().waitForFrames(1);
+        bus.window->link().waitForFrames(1);
         QTest::qWait(100);
         QCOMPARE(bus.log->frames().size(), framesBefore);
 

@@ -29,6 +29,35 @@ QByteArray Data(int count, int first = 0x20)
         d.append(char(first + i));
     return d;
 }
+
+QByteArray DataOf(const Reply& reply)
+{
+    return QByteArray(reinterpret_cast<const char*>(reply.data.data()), reply.count);
+}
+
+// Every reply the parser tells of, as it stands at the last telling.
+struct Told {
+    QList<Reply> replies;
+    ReplyParser parser{[this](const Reply& reply) {
+        if (reply.count == 0)
+            replies.append(reply); // a new reply's header
+        else
+            replies.last() = reply;
+    }};
+
+    void feed(const QByteArray& bytes) { parser.feed(bytes); }
+    // "responder/slot:count" of each reply.
+    QStringList summary() const
+    {
+        QStringList lines;
+        for (const Reply& reply : replies)
+            lines << QStringLiteral("%1/%2:%3")
+                         .arg(reply.responder())
+                         .arg(reply.slot())
+                         .arg(reply.count);
+        return lines;
+    }
+};
 } // namespace
 
 class TestReplyParser : public QObject
@@ -38,57 +67,54 @@ private slots:
     void replies_data();
     void replies();
     void splitAnywhere();
-    void newReplyOverwritesFromTheStart();
+    void eachReplyStartsClean();
+    void reopenedLineForgetsAReplyInProgress();
     void randomGarbageNeverOverruns();
 };
 
 void TestReplyParser::replies_data()
 {
     QTest::addColumn<QList<QByteArray>>("batches");
-    QTest::addColumn<int>("responder");
-    QTest::addColumn<int>("count"); // of slot 7
-    QTest::addColumn<QByteArray>("slotData");
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<QByteArray>("firstData");
 
     const QByteArray full = Sync() + Header() + Data(16);
-    QTest::newRow("complete reply") << QList<QByteArray>{full} << 5 << 16 << Data(16);
-    QTest::newRow("data gate 1 keeps the entry")
-        << QList<QByteArray>{Sync() + Header(1) + Data(16)} << 5 << 0 << QByteArray(16, 0);
+    QTest::newRow("complete reply") << QList<QByteArray>{full} << QStringList{"5/7:16"} << Data(16);
+    QTest::newRow("data gate 1 keeps no data")
+        << QList<QByteArray>{Sync() + Header(1) + Data(16)} << QStringList{"5/7:0"} << QByteArray();
     QTest::newRow("sync split across batches")
-        << QList<QByteArray>{QByteArray::fromHex("00F5F6"), "\xF7" + Header() + Data(16)} << 5 << 16
-        << Data(16);
+        << QList<QByteArray>{QByteArray::fromHex("00F5F6"), "\xF7" + Header() + Data(16)}
+        << QStringList{"5/7:16"} << Data(16);
     QTest::newRow("F5 F6 F8 F7 is no sync")
-        << QList<QByteArray>{QByteArray::fromHex("F5F6F8F7") + Header() + Data(16)} << 0 << 0
-        << QByteArray(16, 0);
+        << QList<QByteArray>{QByteArray::fromHex("F5F6F8F7") + Header() + Data(16)} << QStringList{}
+        << QByteArray();
     QTest::newRow("F5 F5 F6 F7 is a sync")
-        << QList<QByteArray>{QByteArray::fromHex("F5") + full} << 5 << 16 << Data(16);
-    QTest::newRow("stops after 10 data bytes") << QList<QByteArray>{Sync() + Header() + Data(10)}
-                                               << 5 << 10 << Data(10) + QByteArray(6, 0);
+        << QList<QByteArray>{QByteArray::fromHex("F5") + full} << QStringList{"5/7:16"} << Data(16);
+    QTest::newRow("stops after 10 data bytes")
+        << QList<QByteArray>{Sync() + Header() + Data(10)} << QStringList{"5/7:10"} << Data(10);
     QTest::newRow("stray bytes after a reply are ignored")
-        << QList<QByteArray>{full + Data(40, 0x60)} << 5 << 16 << Data(16);
+        << QList<QByteArray>{full + Data(40, 0x60)} << QStringList{"5/7:16"} << Data(16);
     QTest::newRow("sync inside the data restarts")
         << QList<QByteArray>{Sync() + Header() + Data(4) + Sync() +
                              QByteArray::fromHex("09000000000201") + char(8) + Data(16, 0x40)}
         // F5 and F6 were data until the F7 completed the sync.
-        << 9 << 6 << Data(4) + QByteArray::fromHex("F5F6") + QByteArray(10, 0);
-    QTest::newRow("truncated header")
-        << QList<QByteArray>{Sync() + QByteArray::fromHex("0500")} << 5 << 0 << QByteArray(16, 0);
+        << QStringList{"5/7:6", "9/8:16"} << Data(4) + QByteArray::fromHex("F5F6");
+    QTest::newRow("truncated header is not told")
+        << QList<QByteArray>{Sync() + QByteArray::fromHex("0500")} << QStringList{} << QByteArray();
 }
 
 void TestReplyParser::replies()
 {
     QFETCH(QList<QByteArray>, batches);
-    QFETCH(int, responder);
-    QFETCH(int, count);
-    QFETCH(QByteArray, slotData);
-    ReplyParser parser;
+    QFETCH(QStringList, told);
+    QFETCH(QByteArray, firstData);
+    Told parsed;
     for (const auto& batch : batches)
-        parser.feed(batch);
-    QCOMPARE(parser.responderId, responder);
-    QCOMPARE(parser.entry(7).count, count);
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(parser.entry(7).data.data()), 16), slotData);
-    if (responder == 5 && QByteArray(QTest::currentDataTag()) != "truncated header") {
-        QCOMPARE(parser.replyTag, 1);
-        QCOMPARE(parser.replySlot, 7);
+        parsed.feed(batch);
+    QCOMPARE(parsed.summary(), told);
+    if (!told.isEmpty()) {
+        QCOMPARE(DataOf(parsed.replies.first()), firstData);
+        QCOMPARE(parsed.replies.first().tag(), std::uint8_t(1));
     }
 }
 
@@ -96,32 +122,41 @@ void TestReplyParser::splitAnywhere()
 {
     const QByteArray stream = Data(7, 0x70) + Sync() + Header(0x10, 210) + Data(16) + Data(3, 0x90);
     for (int cut = 0; cut <= stream.size(); ++cut) {
-        ReplyParser parser;
-        parser.feed(stream.left(cut));
-        parser.feed(stream.mid(cut));
-        QVERIFY2(parser.entry(210).complete(), qPrintable(QString::number(cut)));
-        QCOMPARE(parser.entry(210).byte(16), std::uint8_t(0x2F));
+        Told parsed;
+        parsed.feed(stream.left(cut));
+        parsed.feed(stream.mid(cut));
+        QCOMPARE(parsed.summary(), QStringList{"5/210:16"});
+        QCOMPARE(parsed.replies.first().byte(16), std::uint8_t(0x2F));
     }
 }
 
-void TestReplyParser::newReplyOverwritesFromTheStart()
+void TestReplyParser::eachReplyStartsClean()
 {
-    ReplyParser parser;
-    parser.feed(Sync() + Header() + Data(16));
-    parser.feed(Sync() + Header() + Data(3, 0x50));
-    QCOMPARE(parser.entry(7).count, 3);
-    QCOMPARE(parser.entry(7).byte(1), std::uint8_t(0x50));
-    QCOMPARE(parser.entry(7).byte(4), std::uint8_t(0x23)); // the rest stays
-    parser.clearCounts(1, 20);
-    QCOMPARE(parser.entry(7).count, 0);
-    parser.clearEntries(0, 400);
-    QCOMPARE(parser.entry(7).byte(1), std::uint8_t(0));
+    Told parsed;
+    parsed.feed(Sync() + Header() + Data(16));
+    parsed.feed(Sync() + Header() + Data(3, 0x50));
+    QCOMPARE(parsed.summary(), QStringList({"5/7:16", "5/7:3"}));
+    const Reply& second = parsed.replies.last();
+    QCOMPARE(second.byte(1), std::uint8_t(0x50));
+    QCOMPARE(second.byte(4), std::uint8_t(0)); // nothing of the reply before
+}
+
+void TestReplyParser::reopenedLineForgetsAReplyInProgress()
+{
+    Told parsed;
+    parsed.feed(Sync() + Header() + Data(5));
+    parsed.parser.reset();
+    // The rest of the old reply, then bytes of a sync cut short before the reset.
+    parsed.feed(Data(11) + QByteArray::fromHex("F6F7") + Header() + Data(16));
+    QCOMPARE(parsed.summary(), QStringList{"5/7:5"});
+    parsed.feed(Sync() + Header(0x10, 9) + Data(16));
+    QCOMPARE(parsed.summary(), QStringList({"5/7:5", "5/9:16"}));
 }
 
 void TestReplyParser::randomGarbageNeverOverruns()
 {
     QRandomGenerator random(7);
-    ReplyParser parser;
+    Told parsed;
     for (int round = 0; round < 300; ++round) {
         QByteArray batch(int(random.bounded(1, 12000)), Qt::Uninitialized);
         for (auto& b : batch) {
@@ -129,14 +164,16 @@ void TestReplyParser::randomGarbageNeverOverruns()
             const auto r = random.bounded(8);
             b = r < 3 ? char(0xF5 + r) : char(random.bounded(256));
         }
-        parser.feed(batch);
+        parsed.feed(batch);
     }
-    for (int slot = 0; slot < ReplySlotCount; ++slot)
-        QVERIFY(parser.entry(slot).count >= 0 && parser.entry(slot).count <= 16);
-    QVERIFY(parser.streamPosition() > 0);
+    QVERIFY(!parsed.replies.isEmpty());
+    for (const Reply& reply : parsed.replies)
+        QVERIFY(reply.count >= 0 && reply.count <= 16);
+    QVERIFY(parsed.parser.streamPosition() > 0);
     // After any garbage a clean reply is still understood.
-    parser.feed(Sync() + Header() + Data(16));
-    QVERIFY(parser.entry(7).complete());
+    parsed.feed(Sync() + Header() + Data(16));
+    QVERIFY(parsed.replies.last().complete());
+    QCOMPARE(parsed.replies.last().responder(), std::uint8_t(5));
 }
 
 QTEST_APPLESS_MAIN(TestReplyParser)

@@ -47,7 +47,7 @@ private:
     void send(const QByteArray& packet)
     {
         shared_.framesPending.fetch_add(1);
-        link_->transmit(packet);
+        link_->transmit(packet, connected_);
     }
     bool waitForFrames()
     {
@@ -55,6 +55,7 @@ private:
     }
 
     LinkShared shared_;
+    bool connected_ = true; // frames are written, not only held
     std::shared_ptr<FakeLineControl> line_;
     std::unique_ptr<Link> link_;
 };
@@ -68,7 +69,7 @@ void TestLinkTap::init()
     link_ = std::make_unique<Link>(shared_, FakeLineFactory(line_), timing);
     link_->setDevicePath(QStringLiteral("fake"));
     QVERIFY(link_->open());
-    shared_.linkConnected = 1;
+    connected_ = true;
 }
 
 void TestLinkTap::cleanup()
@@ -134,7 +135,7 @@ void TestLinkTap::recordsNothingWhileNobodyListens()
     QFETCH(bool, listening);
     QFETCH(int, linkConnected);
     shared_.tap.setListening(listening);
-    shared_.linkConnected = std::uint8_t(linkConnected);
+    connected_ = linkConnected == 1;
     for (int run = 1; run <= 2; ++run) {
         send(Packet(5, Cmd::Presence, 110));
         QVERIFY(waitForFrames());

@@ -67,7 +67,7 @@ void TestMonitorOnBus::goingOnlineShowsEveryFrameInOrder()
 {
     BusSession bus;
     QVERIFY(bus.start({"--ids", "3,7", "--current-program", "3:4", "--log-replies"}));
-    bus.activeTag = 1;
+    bus.state.groups.current = 1;
     BusMonitorModel monitor(bus.state.link.tap);
     monitor.setCapturing(true);
     GroupOperations ops(*bus.session, 1, {});

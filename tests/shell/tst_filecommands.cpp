@@ -91,7 +91,6 @@ private:
     std::unique_ptr<Session> session_;
     std::unique_ptr<ScriptedPrompts> prompts_;
     std::unique_ptr<FileCommands> files_;
-    std::optional<int> activeTag_ = Group;
 };
 
 void TestFileCommands::init()
@@ -103,9 +102,8 @@ void TestFileCommands::init()
     LinkTiming timing;
     timing.bytePause = std::chrono::microseconds(0);
     link_ = std::make_unique<DeviceLink>(*state_, FakeLineFactory(line_), timing);
-    activeTag_ = Group;
-    link_->activeGroupTag = [this] { return activeTag_; };
-    session_ = std::make_unique<Session>(Session{*state_, *link_, {}});
+    state_->groups.current = Group;
+    session_ = std::make_unique<Session>(*state_, *link_);
     prompts_ = std::make_unique<ScriptedPrompts>();
     files_ = std::make_unique<FileCommands>(*session_, *prompts_);
 }
@@ -145,14 +143,15 @@ void TestFileCommands::openOutcomes()
     WriteRaw(path("long.Pr2"), QByteArray(352, char(0)));
     MarkGroupOnline(*state_, Group, Member);
     state_->groups.slot(Group).windowOnline = 0; // no refresh question here
-    state_->link.linkConnected = connected ? 1 : 0;
+    if (!connected)
+        state_->mode.disconnectLink();
     QVERIFY(link_->openPort());
     const int opens = line_->opens;
     const GroupParams before = state_->params.group(Group);
 
     bool portClosedWhileChoosing = false;
     prompts_->whileChoosing = [&] {
-        portClosedWhileChoosing = !link_->isPortOpen() && state_->link.linkConnected == 0;
+        portClosedWhileChoosing = !link_->isPortOpen() && state_->mode.portHeld();
     };
     if (!file.isEmpty())
         prompts_->openFiles = {path(file)};
@@ -160,7 +159,8 @@ void TestFileCommands::openOutcomes()
 
     QCOMPARE(prompts_->fileFilters, QStringList{"*.Pr2 *.pr2"});
     QCOMPARE(portClosedWhileChoosing, connected);
-    QCOMPARE(int(state_->link.linkConnected), connected ? 1 : 0);
+    QCOMPARE(state_->mode.connected(), connected);
+    QVERIFY(!state_->mode.portHeld());
     QVERIFY(link_->isPortOpen());
     QCOMPARE(line_->opens, opens + (connected ? 1 : 0));
 
@@ -229,7 +229,7 @@ void TestFileCommands::refreshQuestion()
         recalled = slot;
         // It packs the opened set and sends it.
         readyToSend = state_->params.group(Group) == AsApplied(EditedParams()) &&
-                      state_->link.linkConnected == 1 && link_->isPortOpen();
+                      state_->mode.connected() && !state_->mode.portHeld() && link_->isPortOpen();
     };
     prompts_->answers = {QMessageBox::StandardButton(answer)};
     prompts_->openFiles = {path("good.Pr2")};

@@ -144,8 +144,7 @@ void TestMainWindow::closingEndsEveryOnlineGroup()
     state.groups.slot(3).online = FlagOn;
     state.groups.slot(10).online = FlagOn;
     state.groups.slot(10).windowOnline = FlagOn;
-    state.link.linkConnected = 1;
-    state.transmitEnabled = FlagOn;
+    state.mode.goOnline();
     QVERIFY(window->close());
     QTRY_COMPARE(state.link.framesPending.load(), 0);
     WaitPumping(40);
@@ -198,10 +197,8 @@ void TestMainWindow::unknownLanguageFlagTurnsOnlyStatusTextsChinese()
     QCOMPARE(MenuTitles(*window), (QStringList{"File", "Tools", "Window", "Help"}));
 
     auto& state = window->state();
-    window->link().activeGroupTag = [] { return 1; };
     state.groups.slot(1).online = FlagOn;
-    state.packet.Command = Cmd::Presence;
-    window->link().SendCommand();
+    window->link().SendCommand(PresenceQuery(3), 1, Reach::AnyGroup);
     QCOMPARE(window->findChild<QLabel*>("RX232TEXT")->text(), QString("         接收..."));
     QTRY_COMPARE(state.link.framesPending.load(), 0);
 }

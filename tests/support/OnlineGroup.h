@@ -12,11 +12,12 @@ inline void MarkGroupOnline(AppState& state, int group, std::uint8_t member)
 {
     auto& slot = state.groups.slot(group);
     slot.members = {member};
+    if (group == SingleDeviceGroup)
+        slot.deviceIdBox = member;
     slot.online = FlagOn;
     slot.windowOnline = FlagOn;
-    state.groups.listAddressMode = FlagOn;
-    state.link.linkConnected = 1;
-    state.transmitEnabled = FlagOn;
+    state.groups.current = group;
+    state.mode.goOnline();
 }
 
 } // namespace sorvane::test

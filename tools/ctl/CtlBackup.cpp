@@ -98,7 +98,7 @@ void RestoreWorkingSettings(Work& work, int id, const ProgramImage& working, con
     const bool stored = WriteSlotVerified(work.bus, id, carrier, working);
     bool recalled = false;
     if (stored) {
-        PauseBeforeRecall();
+        PauseBeforeRecall(work.bus);
         recalled = RecallChecked(work.bus, id, carrier, working);
     }
     // The carrier slot gets back what the backup says it held.

@@ -1,9 +1,9 @@
 #pragma once
 
 // The link sorvane-ctl talks through: the program's own state, link and
-// session, addressed one device at a time as the single-device group.
+// session, addressed one device at a time as the single-device group. Each
+// step runs as an operation on the session's bus, as a window's would.
 
-#include "session/DeviceLink.h"
 #include "session/Session.h"
 
 #include <atomic>
@@ -16,7 +16,8 @@ namespace sorvane::ctl
 class CtlBus
 {
 public:
-    CtlBus(const QString& devicePath, SerialLineFactory factory);
+    CtlBus(const QString& devicePath, SerialLineFactory factory,
+           std::unique_ptr<OperationClock> clock = std::make_unique<PumpingClock>());
     CtlBus(const CtlBus&) = delete;
     CtlBus& operator=(const CtlBus&) = delete;
 
@@ -24,11 +25,16 @@ public:
     Session& session() { return session_; }
     AppState& state() { return state_; }
 
+    // Runs the step as an operation on the bus.
+    void operate(const std::function<void(Operation&)>& step);
+
     // Every command after this goes to the one device.
     void addressDevice(int id);
     // The device's current program number from its status, asked up to three
     // times; nothing when it never answered.
     std::optional<int> currentProgram(int id);
+    // Lets the frames handed over reach the wire before the program ends.
+    void finish();
 
     // Set from the signal handler; reads end before their next block.
     static void requestStop() { stop_.store(true); }

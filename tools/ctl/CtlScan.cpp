@@ -11,8 +11,7 @@ QList<FoundDevice> ScanDevices(Work& work, IdRange range, bool withPrograms)
     auto& bus = work.bus;
     work.progress.begin(QStringLiteral("scan %1-%2").arg(range.low).arg(range.high));
     // The whole-bus group addresses every ID with the full range bytes.
-    GroupOperations scan(bus.session(), WholeBusGroup, {});
-    scan.Scan(ScanKind::GoingOnline, range);
+    GroupOperations(bus.session(), WholeBusGroup, {}).Scan(ScanKind::GoingOnline, range);
     const std::vector<std::uint8_t> members = bus.state().groups.slot(WholeBusGroup).members;
     work.progress.finish(QStringLiteral("%1 device(s) answered").arg(members.size()));
 

@@ -76,7 +76,7 @@ void RunWrite(Work& work, int id, int slot, const QString& path, const std::opti
                                                       "or it reads back different)"));
         return;
     }
-    PauseBeforeRecall();
+    PauseBeforeRecall(work.bus);
     if (!RecallChecked(work.bus, id, slot, image)) {
         work.fail(SlotText(id, slot) + QStringLiteral(": written, but the recall got no answer"));
         return;

@@ -1,6 +1,5 @@
 #include "CtlTransfer.h"
 
-#include "link/WaitPumping.h"
 #include "programs/ProgramTransfer.h"
 
 #include <utility>
@@ -29,41 +28,53 @@ private:
     Session& session_;
     std::function<bool()> saved_;
 };
+
+ProgramMemory DeviceMemory(CtlBus& bus, int id)
+{
+    bus.addressDevice(id);
+    return ProgramMemory(bus.state().groups, SingleDeviceGroup);
+}
 } // namespace
 
 std::optional<ProgramHeader> QueryHeader(CtlBus& bus, int id, int slot)
 {
-    bus.addressDevice(id);
-    ProgramMemory memory(bus.session(), SingleDeviceGroup);
-    for (int attempt = 0; attempt < Attempts; ++attempt) {
-        const ProgramHeader header = memory.queryHeader(slot);
-        if (header.answered)
-            return header;
-    }
-    return std::nullopt;
+    ProgramMemory memory = DeviceMemory(bus, id);
+    std::optional<ProgramHeader> answered;
+    bus.operate([&](Operation& operation) {
+        for (int attempt = 0; attempt < Attempts && !answered; ++attempt) {
+            const ProgramHeader header = memory.queryHeader(operation, slot);
+            if (header.answered)
+                answered = header;
+        }
+    });
+    return answered;
 }
 
 std::optional<ProgramImage> ReadSlot(CtlBus& bus, int id, int slot, Stoppable stoppable)
 {
-    bus.addressDevice(id);
+    ProgramMemory memory = DeviceMemory(bus, id);
     std::optional<StopHookOff> whole;
     if (stoppable == Stoppable::No)
         whole.emplace(bus.session());
     std::optional<ProgramImage> image;
-    for (int attempt = 0; attempt < Attempts && !image; ++attempt) {
-        if (stoppable == Stoppable::Yes && CtlBus::stopRequested())
-            break;
-        image = ProgramMemory(bus.session(), SingleDeviceGroup).readProgram(slot);
-    }
+    bus.operate([&](Operation& operation) {
+        for (int attempt = 0; attempt < Attempts && !image; ++attempt) {
+            if (stoppable == Stoppable::Yes && CtlBus::stopRequested())
+                break;
+            image = memory.readProgram(operation, slot);
+        }
+    });
     return image;
 }
 
 bool WriteSlotVerified(CtlBus& bus, int id, int slot, const ProgramImage& image)
 {
     for (int attempt = 0; attempt < Attempts; ++attempt) {
-        bus.addressDevice(id);
-        ProgramMemory memory(bus.session(), SingleDeviceGroup);
-        if (!memory.writeProgram(slot, image))
+        ProgramMemory memory = DeviceMemory(bus, id);
+        bool written = false;
+        bus.operate(
+            [&](Operation& operation) { written = memory.writeProgram(operation, slot, image); });
+        if (!written)
             continue;
         const auto back = ReadSlot(bus, id, slot, Stoppable::No);
         if (back && *back == image)
@@ -74,9 +85,10 @@ bool WriteSlotVerified(CtlBus& bus, int id, int slot, const ProgramImage& image)
 
 bool RecallSlot(CtlBus& bus, int id, int slot)
 {
-    bus.addressDevice(id);
-    ProgramMemory memory(bus.session(), SingleDeviceGroup);
-    return memory.recall(slot);
+    ProgramMemory memory = DeviceMemory(bus, id);
+    bool answered = false;
+    bus.operate([&](Operation& operation) { answered = memory.recall(operation, slot); });
+    return answered;
 }
 
 bool RecallChecked(CtlBus& bus, int id, int slot, const ProgramImage& image)
@@ -94,19 +106,20 @@ bool RecallChecked(CtlBus& bus, int id, int slot, const ProgramImage& image)
 
 bool DeleteSlot(CtlBus& bus, int id, int slot)
 {
-    bus.addressDevice(id);
-    ProgramMemory memory(bus.session(), SingleDeviceGroup);
-    for (int attempt = 0; attempt < Attempts; ++attempt) {
-        const ProgramHeader header = memory.deleteProgram(slot);
-        if (header.answered && !header.inUse)
-            return true;
-    }
-    return false;
+    ProgramMemory memory = DeviceMemory(bus, id);
+    bool deleted = false;
+    bus.operate([&](Operation& operation) {
+        for (int attempt = 0; attempt < Attempts && !deleted; ++attempt) {
+            const ProgramHeader header = memory.deleteProgram(operation, slot);
+            deleted = header.answered && !header.inUse;
+        }
+    });
+    return deleted;
 }
 
-void PauseBeforeRecall()
+void PauseBeforeRecall(CtlBus& bus)
 {
-    WaitPumping(StoreBeforeRecallMs);
+    bus.operate([](Operation& operation) { operation.pause(StoreBeforeRecallMs); });
 }
 
 } // namespace sorvane::ctl

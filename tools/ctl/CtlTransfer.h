@@ -31,6 +31,6 @@ bool RecallChecked(CtlBus& bus, int id, int slot, const ProgramImage& image);
 // Deletes the slot; true when its header then reads as not in use.
 bool DeleteSlot(CtlBus& bus, int id, int slot);
 // The pause the memory window keeps between a store and its recall.
-void PauseBeforeRecall();
+void PauseBeforeRecall(CtlBus& bus);
 
 } // namespace sorvane::ctl

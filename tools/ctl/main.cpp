@@ -126,6 +126,6 @@ int main(int argc, char** argv)
     else
         PrintPlain(out, o, report);
     out.flush();
-    bus.session().disconnectLinkAfterFrames();
+    bus.finish();
     return report.exitStatus();
 }

@@ -1,0 +1,108 @@
+#include "session/Operation.h"
+
+#include "link/WaitPumping.h"
+#include "session/Session.h"
+
+#include <algorithm>
+
+namespace sorvane
+{
+
+namespace
+{
+using namespace std::chrono;
+
+// A byte on the line: 10 bits at 57600 baud and the link's pause after it,
+// generously.
+constexpr auto ByteTime = microseconds(200);
+// How much later than it could have a frame may leave before its reply
+// window counts from its departure instead of from its handing over: a link
+// thread starved by a busy machine must not eat the devices' time to answer.
+constexpr auto LateSlack = milliseconds(5);
+constexpr auto LongestDepartureWait = seconds(5);
+} // namespace
+
+Operation::Operation(Session& session, QString title, const QObject* owner)
+    : session_(session), title_(std::move(title)), owner_(owner)
+{
+}
+
+AppState& Operation::state() const
+{
+    return session_.state;
+}
+
+DeviceLink& Operation::link() const
+{
+    return session_.link;
+}
+
+SentFrame Operation::send(const CommandPacket& command, int group, Reach reach)
+{
+    checkpoint();
+    const SentFrame sent = session_.link.SendCommand(command, group, reach);
+    if (sent.number != 0)
+        lastSent_ = sent;
+    return sent;
+}
+
+void Operation::waitUntil(LinkClock::time_point deadline) const
+{
+    const auto remaining = ceil<milliseconds>(deadline - LinkClock::now()).count();
+    if (remaining > 0)
+        WaitPumping(static_cast<int>(remaining));
+}
+
+LinkClock::time_point Operation::earliestDeparture(const SentFrame& frame) const
+{
+    LinkClock::time_point start = frame.handedOver;
+    if (frame.number > 1) {
+        if (const auto before = link().departureOf(frame.number - 1))
+            start = std::max(start, *before + link().timing().hold);
+    }
+    return start + frame.wireBytes * ByteTime;
+}
+
+void Operation::listen(int ms)
+{
+    const SentFrame sent = lastSent_;
+    const milliseconds window(ms);
+    waitUntil(LinkClock::now() + window);
+    if (sent.number != 0) {
+        auto departed = link().departureOf(sent.number);
+        const auto giveUp = LinkClock::now() + LongestDepartureWait;
+        while (!departed && LinkClock::now() < giveUp) {
+            WaitPumping(1);
+            departed = link().departureOf(sent.number);
+        }
+        if (departed && *departed > earliestDeparture(sent) + LateSlack)
+            waitUntil(*departed + window);
+    }
+    link().takeInReceived();
+    checkpoint();
+}
+
+void Operation::pause(int ms)
+{
+    session_.clock().sleep(ms);
+    checkpoint();
+}
+
+void Operation::waitForFrames(int stepMs, int threshold)
+{
+    link().waitForFrames(stepMs, threshold);
+    checkpoint();
+}
+
+void Operation::checkpoint() const
+{
+    if (cancelRequested_ && uninterruptible_ == 0)
+        throw OperationCancelled{};
+}
+
+void Operation::progress(int value) const
+{
+    session_.progress(value);
+}
+
+} // namespace sorvane
