@@ -3,6 +3,8 @@
 // Runs sorvane-ctl as its users do, and builds the program images the
 // simulated devices start with.
 
+#include "CtlProgram.h"
+#include "TestClock.h"
 #include "model/GroupParams.h"
 #include "model/ProgramImage.h"
 #include "programs/SetupFiles.h"
@@ -38,6 +40,37 @@ inline CtlRun RunCtl(const QStringList& arguments)
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = process.readAllStandardOutput();
     run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// The tool run inside the test, as its main() runs it, with the operations'
+// fixed waits on a test clock: a recall's 16 s pass in a few real
+// milliseconds while the simulated devices still answer in their time.
+inline CtlRun RunCtlInProcess(const QStringList& arguments)
+{
+    constexpr int ClockMs = 25;
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    std::FILE* progress = std::tmpfile();
+    CtlRun run;
+    run.exitCode = ctl::RunCtlProgram(arguments, {outStream, errStream, progress},
+                                      std::make_unique<test::TestClock>(ClockMs));
+    run.finished = true;
+    outStream.flush();
+    errStream.flush();
+    run.out = out.toUtf8();
+    // The progress lines and the failures go where stderr goes.
+    QByteArray progressText;
+    if (progress) {
+        std::rewind(progress);
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, progress)) > 0;)
+            progressText.append(buffer, qsizetype(n));
+        std::fclose(progress);
+    }
+    run.err = QString::fromUtf8(progressText) + err;
     return run;
 }
 

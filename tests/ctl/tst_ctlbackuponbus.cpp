@@ -123,12 +123,13 @@ void TestCtlBackupOnBus::backupRestoresIntoFreshDevices()
     QVERIFY(fresh.start({"--ids", "4,9"}));
     // The second restore finds the devices as the first left them.
     for (int run = 1; run <= 2; ++run) {
-        const CtlRun restore = RunCtl({"restore", "--port", fresh.link, "--json", first});
+        const CtlRun restore = RunCtlInProcess({"restore", "--port", fresh.link, "--json", first});
         QVERIFY2(restore.exitCode == 0, qPrintable(restore.err));
         QVERIFY(restore.json().value("ok").toBool());
 
         const QString again = fresh.file(QStringLiteral("again-%1").arg(run));
-        const CtlRun check = RunCtl({"backup", "--port", fresh.link, "--range", "1-12", again});
+        const CtlRun check =
+            RunCtlInProcess({"backup", "--port", fresh.link, "--range", "1-12", again});
         QVERIFY2(check.exitCode == 0, qPrintable(check.err));
         QCOMPARE(Timeless(again), Timeless(first));
         QCOMPARE(CheckListedFilesOnly(again), RigFiles());
@@ -152,7 +153,7 @@ void TestCtlBackupOnBus::lossyBusBackupIsVerifiedOrNamesWhatFailed()
     for (int run = 1; run <= 2; ++run) {
         const QString folder = rig.file(QStringLiteral("backup-%1").arg(run));
         const CtlRun result =
-            RunCtl({"backup", "--port", rig.link, "--ids", "4,9", "--json", folder});
+            RunCtlInProcess({"backup", "--port", rig.link, "--ids", "4,9", "--json", folder});
         QVERIFY2(result.exitCode == 0 || result.exitCode == 1, qPrintable(result.err));
         const QStringList listed = CheckListedFilesOnly(folder);
         const QJsonArray failures = result.json().value("failures").toArray();

@@ -107,8 +107,8 @@ void TestCtlOnBus::readGivesTheSlotByteForByte()
 
     for (int run = 1; run <= 2; ++run) {
         const QString out = rig.file(QStringLiteral("out-%1.Pr2").arg(run));
-        const CtlRun result =
-            RunCtl({"read", "--port", rig.link, "--id", "5", "--slot", QString::number(slot), out});
+        const CtlRun result = RunCtlInProcess(
+            {"read", "--port", rig.link, "--id", "5", "--slot", QString::number(slot), out});
         if (inUse) {
             QVERIFY2(result.exitCode == 0, qPrintable(result.err));
             QCOMPARE(FileBytes(out), ProgramImageBytes(held[slot]));
@@ -140,7 +140,7 @@ void TestCtlOnBus::writeStoresThenRecalls()
             arguments << "--name"
                       << "Stage L";
         const qsizetype recallsBefore = rig.framesWith(Cmd::RecallProgram).size();
-        const CtlRun result = RunCtl(arguments);
+        const CtlRun result = RunCtlInProcess(arguments);
         QVERIFY2(result.exitCode == 0, qPrintable(result.err));
 
         ProgramImage expected = source;
@@ -163,7 +163,7 @@ void TestCtlOnBus::writeStoresThenRecalls()
         // Read back through the tool: the slot, and the working settings it loaded.
         for (const int slot : {Slot, 0}) {
             const QString back = rig.file(QStringLiteral("back-%1-%2.Pr2").arg(run).arg(slot));
-            const CtlRun read = RunCtl(
+            const CtlRun read = RunCtlInProcess(
                 {"read", "--port", rig.link, "--id", "5", "--slot", QString::number(slot), back});
             QVERIFY2(read.exitCode == 0, qPrintable(read.err));
             QCOMPARE(FileBytes(back), ProgramImageBytes(expected));

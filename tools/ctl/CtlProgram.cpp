@@ -1,0 +1,112 @@
+#include "CtlProgram.h"
+
+#include "CtlBackup.h"
+#include "CtlBus.h"
+#include "CtlOptions.h"
+#include "CtlScan.h"
+#include "CtlSingle.h"
+#include "link/QtSerialLine.h"
+#include "shell/Settings.h"
+
+#include <QJsonDocument>
+
+namespace sorvane::ctl
+{
+
+namespace
+{
+constexpr IdRange WholeBus{1, 255};
+
+void Dispatch(Work& work, const Options& o)
+{
+    switch (o.command) {
+    case Command::Scan:
+        RunScan(work, o.range.value_or(WholeBus));
+        break;
+    case Command::Read:
+        RunRead(work, o.id, o.slot, o.path);
+        break;
+    case Command::Write:
+        RunWrite(work, o.id, o.slot, o.path, o.name);
+        break;
+    case Command::Backup:
+        RunBackup(work, o.ids, o.range.value_or(WholeBus), o.path);
+        break;
+    case Command::Restore:
+        RunRestore(work, o.ids, o.path);
+        break;
+    }
+}
+
+void PrintPlain(QTextStream& out, const Options& o, const Report& report)
+{
+    for (const auto& value : report.done) {
+        const QJsonObject item = value.toObject();
+        if (o.command == Command::Scan) {
+            const QJsonValue program = item.value("currentProgram");
+            out << item.value("device").toInt() << "\tprogram "
+                << (program.isNull() ? QStringLiteral("?") : QString::number(program.toInt()))
+                << '\n';
+        } else {
+            out << item.value("device").toInt() << '\t' << item.value("slot").toInt() << '\t'
+                << item.value("sha256").toString() << '\t' << item.value("file").toString() << '\n';
+        }
+    }
+}
+} // namespace
+
+int RunCtlProgram(const QStringList& arguments, const CtlStreams& streams,
+                  std::unique_ptr<OperationClock> clock, const std::function<void()>& portOpened)
+{
+    QTextStream& out = streams.out;
+    QTextStream& err = streams.err;
+    const ParsedOptions parsed = ParseOptions(arguments);
+    if (parsed.help) {
+        out << UsageText();
+        return ExitOk;
+    }
+    if (!parsed.options) {
+        err << "sorvane-ctl: " << parsed.error << '\n' << UsageText();
+        return ExitUsage;
+    }
+    const Options& o = *parsed.options;
+    if (o.command == Command::Backup && !IsFreshFolder(o.path)) {
+        err << "sorvane-ctl: " << o.path << ": the backup folder must be new or empty\n";
+        return ExitUsage;
+    }
+
+    QString reason;
+    const auto settings = OpenSettings();
+    const QString devicePath = ResolvePort(o.port, *settings, &reason);
+    CtlBus bus(
+        devicePath, [] { return std::make_unique<QtSerialLine>(); }, std::move(clock));
+    if (devicePath.isEmpty() || !bus.open(&reason)) {
+        err << "sorvane-ctl: " << (devicePath.isEmpty() ? o.port : devicePath)
+            << ": cannot be opened: " << reason << '\n';
+        return ExitPortFailed;
+    }
+
+    CtlBus::clearStop();
+    if (portOpened)
+        portOpened();
+    Progress progress(streams.progress);
+    Report report;
+    Work work{bus, progress, report};
+    bus.session().hooks.setProgress = [&progress](int value) { progress.setPercent(value); };
+    Dispatch(work, o);
+    work.stopping();
+    progress.close();
+    if (report.stopped)
+        err << "sorvane-ctl: stopped; every file written is complete\n";
+
+    if (o.json)
+        out << QJsonDocument(report.json()).toJson(QJsonDocument::Indented);
+    else
+        PrintPlain(out, o, report);
+    out.flush();
+    err.flush();
+    bus.finish();
+    return report.exitStatus();
+}
+
+} // namespace sorvane::ctl
