@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>BusSearch</name>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+</context>
+<context>
     <name>CommandName</name>
     <message>
         <source>Gain and mute</source>
@@ -156,6 +163,21 @@
     </message>
 </context>
 <context>
+    <name>GroupOperations</name>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>连机</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>离线</translation>
+    </message>
+</context>
+<context>
     <name>MemoryActions</name>
     <message>
         <source>Current Program is NO. %1</source>
@@ -204,6 +226,22 @@
     <message>
         <source>Setup Down</source>
         <translation>参数下载</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Delete All</source>
+        <translation>删除所有</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
     </message>
 </context>
 <context>
@@ -305,6 +343,13 @@ Please select another COM port.</source>
     <message>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>sorvane::Bus</name>
+    <message>
+        <source>Wait: %1 is still running.</source>
+        <translation>请等待：%1 仍在进行。</translation>
     </message>
 </context>
 <context>

@@ -44,12 +44,7 @@ struct SimulatedRig {
 
     QList<sorvane::test::LoggedFrame> framesWith(int command) const
     {
-        QList<sorvane::test::LoggedFrame> found;
-        for (const auto& frame : log->frames()) {
-            if (frame.command == command)
-                found.append(frame);
-        }
-        return found;
+        return log->framesWith(command);
     }
 
     // What the device holds in a slot that started empty: each block as the

@@ -58,6 +58,18 @@ public:
         return frames;
     }
 
+    // The frames with the command, from frame number `from` on.
+    QList<LoggedFrame> framesWith(int command, qsizetype from = 0) const
+    {
+        QList<LoggedFrame> found;
+        const auto all = frames();
+        for (qsizetype i = from; i < all.size(); ++i) {
+            if (all[i].command == command)
+                found.append(all[i]);
+        }
+        return found;
+    }
+
     // Lines that are not frames: bad frames and garbage between frames.
     QStringList trouble() const
     {

@@ -59,13 +59,7 @@ struct BusSession {
     // Frames the program sent with the given command, from frame number `from` on.
     QList<LoggedFrame> framesWith(int command, qsizetype from = 0) const
     {
-        QList<LoggedFrame> found;
-        const auto frames = log->frames();
-        for (qsizetype i = from; i < frames.size(); ++i) {
-            if (frames[i].command == command)
-                found.append(frames[i]);
-        }
-        return found;
+        return log->framesWith(command, from);
     }
 
     // The frame number after the last one with this command and index: where

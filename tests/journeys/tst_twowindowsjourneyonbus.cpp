@@ -6,7 +6,9 @@
 
 #include "JourneyOnBus.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSlider>
 #include <QSpinBox>
@@ -96,7 +98,9 @@ class TestTwoWindowsJourneyOnBus : public QObject
 private slots:
     void arrayGainDragLeavesAnOnlineAlone();
     void arrayGainDragLeavesTheSingleDeviceOfflineAlone();
+    void arrayGainDragWaitsForAProgramReadAndRecall();
     void closingAWindowDuringItsOnline();
+    void closingTheProgramDuringAnOnline();
     void secondOnlineWaitsForTheFirst();
 };
 
@@ -154,6 +158,57 @@ void TestTwoWindowsJourneyOnBus::arrayGainDragLeavesTheSingleDeviceOfflineAlone(
     }
 }
 
+void TestTwoWindowsJourneyOnBus::arrayGainDragWaitsForAProgramReadAndRecall()
+{
+    JourneyOnBus bus;
+    QVERIFY(bus.start({"--preset", "3:2:Show"}, QStringLiteral("3,40")));
+    GroupWindow* first = bus.newGroup(1);
+    GroupWindow* second = bus.newGroup(2);
+    JourneyOnBus::click(first, "SpeedButton1");
+    JourneyOnBus::click(second, "SpeedButton1");
+    QCOMPARE(bus.state().groups.slot(2).members, std::vector<std::uint8_t>({40}));
+    bus.window->groupArea()->setActiveSubWindow(
+        qobject_cast<QMdiSubWindow*>(first->parentWidget()));
+    for (int run = 1; run <= 2; ++run) {
+        const QString where = QStringLiteral("run %1: ").arg(run);
+        bus.window->link().waitForFrames(1);
+        QTest::qWait(100);
+        const qsizetype from = bus.log->frames().size();
+        int moves = 0;
+        {
+            const ArrayGainDrag drag(second);
+            // Upload: the slot's header, the whole program, its recall.
+            bus.inMemoryWindow([&bus](MemoryWindow& memory) {
+                JourneyOnBus::selectSlot(memory, 2);
+                bus.prompts->answers = {QMessageBox::Yes};
+                JourneyOnBus::click(&memory, "dxButton2");
+            });
+            moves = drag.moves();
+        }
+        QVERIFY2(moves > 10, qPrintable(where + "the drag did not run"));
+        QCOMPARE(bus.state().currentProgram, 2);
+        // The second window's gain waits for the end, then goes to its own device.
+        QTRY_VERIFY_WITH_TIMEOUT(!bus.log->framesWith(Cmd::ArrayGain, from).isEmpty(), LongWaitMs);
+        qsizetype lastOfUpload = -1;
+        const auto frames = bus.log->frames().mid(from);
+        for (qsizetype i = 0; i < frames.size(); ++i) {
+            const LoggedFrame& frame = frames[i];
+            const bool upload =
+                (frame.command == Cmd::ReadProgramBlock || frame.command == Cmd::RecallProgram) &&
+                frame.device == 3 && frame.sub1 == 1 && frame.sub2 == 32;
+            const bool gain = frame.command == Cmd::ArrayGain && frame.device == 40 &&
+                              frame.sub1 == 33 && frame.sub2 == 64;
+            QVERIFY2(upload || gain, qPrintable(where + "stray frame " + Describe(frame)));
+            if (upload)
+                lastOfUpload = i;
+        }
+        QVERIFY(lastOfUpload >= 0);
+        for (qsizetype i = 0; i < lastOfUpload; ++i)
+            QVERIFY2(frames[i].command != Cmd::ArrayGain,
+                     qPrintable(where + "a gain inside the upload"));
+    }
+}
+
 void TestTwoWindowsJourneyOnBus::closingAWindowDuringItsOnline()
 {
     JourneyOnBus bus;
@@ -175,6 +230,28 @@ void TestTwoWindowsJourneyOnBus::closingAWindowDuringItsOnline()
         QCOMPARE(bus.state().groups.slot(1).members, std::vector<std::uint8_t>({30}));
         again->parentWidget()->close();
         QTRY_VERIFY(!bus.window->groupWindow(1));
+    }
+}
+
+// Closing the program while a group goes online ends the operation at its next
+// step; then the program closes as it always does.
+void TestTwoWindowsJourneyOnBus::closingTheProgramDuringAnOnline()
+{
+    for (int run = 1; run <= 2; ++run) {
+        JourneyOnBus bus;
+        QVERIFY(bus.start({}, QStringLiteral("30")));
+        GroupWindow* window = bus.newGroup(1);
+        QTimer::singleShot(500, bus.window.get(), [&bus] { bus.window->close(); });
+        JourneyOnBus::click(window, "SpeedButton1");
+        QTRY_VERIFY(!bus.window->isVisible());
+        // Cut short during the scan: the probes stopped well before ID 32.
+        bus.window->link().waitForFrames(1);
+        QTest::qWait(100);
+        int highest = 0;
+        for (const LoggedFrame& frame : bus.log->framesWith(Cmd::Presence, 0))
+            highest = std::max(highest, frame.device);
+        QVERIFY2(highest < 30, qPrintable(QString::number(highest)));
+        QVERIFY(!bus.window->session().bus().busy());
     }
 }
 
