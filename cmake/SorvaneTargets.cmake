@@ -3,7 +3,7 @@
 function(sorvane_warnings target)
     target_compile_options(${target} PRIVATE
         -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-        -Wnon-virtual-dtor -Woverloaded-virtual)
+        -Wnon-virtual-dtor -Woverloaded-virtual -Winvalid-pch)
     if(SORVANE_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
@@ -17,7 +17,22 @@ function(sorvane_add_test name)
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
     sorvane_warnings(${name})
+    if(ARG_LIBS MATCHES "sorvane_(ui|widgets|help)")
+        sorvane_precompiled(${name} widgets)
+    else()
+        sorvane_precompiled(${name} core)
+    endif()
+    # A test's own moc output goes into its source file; the unit the moc
+    # step adds is all but empty and would only spend time loading the header.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false")
+endfunction()
+
+# A library's files compiled a few at a time as one unit: the Qt headers they
+# share are read once per unit instead of once per file.
+function(sorvane_unity target)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 endfunction()

@@ -16,7 +16,6 @@ namespace sorvane
 
 namespace
 {
-constexpr int MovedTicks = 2; // a move is sent on the next two ticks
 constexpr double StepsPerHundredth = 0.48;
 
 QLatin1String Suffix(DelayEditor::Unit unit, bool sent)

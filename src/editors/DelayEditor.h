@@ -70,6 +70,8 @@ public:
     std::function<void()> changed;
 
 private:
+    static constexpr int MovedTicks = 2; // a move is sent on the next two ticks
+
     // The channel's delay in the group's parameter set, in hundredths of a ms.
     std::uint16_t& stored();
     void moveTo(int step);

@@ -17,7 +17,6 @@ namespace sorvane
 
 namespace
 {
-constexpr int SendIntervalMs = 350;
 constexpr char WidestText[] = "2429.58MM";
 const char* const BoxNames[3] = {"EDIT1", "edit2", "edit3"};
 } // namespace

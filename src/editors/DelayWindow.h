@@ -35,6 +35,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr int SendIntervalMs = 350;
+
     using Unit = DelayEditor::Unit;
     static constexpr std::array<Unit, 3> Units = {Unit::Milliseconds, Unit::Millimetres,
                                                   Unit::Feet};

@@ -11,12 +11,6 @@
 namespace sorvane
 {
 
-namespace
-{
-constexpr int MovedTicks = 1;
-constexpr int MuteTicks = 2;
-} // namespace
-
 LevelEditor::LevelEditor(Session& session)
     : session_(session),
       pacer_(ChannelCount, SendPacer::Always(), [this](int kind) { send(kind + 1); })

@@ -61,6 +61,9 @@ public:
     std::function<void()> changed;
 
 private:
+    static constexpr int MovedTicks = 1;
+    static constexpr int MuteTicks = 2;
+
     static int Index(int channel);
     ChannelLevel& stored(int channel);
     void edited();

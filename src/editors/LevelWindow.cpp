@@ -15,7 +15,6 @@ namespace sorvane
 
 namespace
 {
-constexpr int SendIntervalMs = 450;
 constexpr int SliderHeight = 220;
 constexpr int TenthsPerDecibel = 10;
 } // namespace

@@ -33,6 +33,8 @@ protected:
     void retranslate() override;
 
 private:
+    static constexpr int SendIntervalMs = 450;
+
     struct Panel {
         QFrame* frame = nullptr;
         QLabel* caption = nullptr;

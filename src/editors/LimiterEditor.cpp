@@ -14,8 +14,6 @@ namespace sorvane
 
 namespace
 {
-constexpr int MovedTicks = 1;    // a slider move or a typed value: the next tick
-constexpr int ReleasedTicks = 2; // a released slider or the switch: the next two
 
 struct ControlRange {
     int minimum;

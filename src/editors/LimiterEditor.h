@@ -86,6 +86,9 @@ public:
     std::function<void()> changed;
 
 private:
+    static constexpr int MovedTicks = 1;    // a slider move or a typed value: the next tick
+    static constexpr int ReleasedTicks = 2; // a released slider or the switch: the next two
+
     Limiter& stored();
     // The slider goes to the position: stored, sent on the next tick.
     void moveTo(Control control, int position);

@@ -20,8 +20,6 @@ namespace sorvane
 
 namespace
 {
-constexpr int SendIntervalMs = 350;
-constexpr int CurveTrace = 0;
 
 struct RowSetUp {
     const char* slider;

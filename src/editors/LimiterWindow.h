@@ -34,6 +34,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr int SendIntervalMs = 350;
+    static constexpr int CurveTrace = 0;
+
     using Control = LimiterEditor::Control;
 
     struct Row {

@@ -19,9 +19,6 @@ namespace
 constexpr double MaxGain = 12.0;
 constexpr double MinQ = 0.4;
 constexpr double MaxTypedQ = 128.0;
-constexpr int MovedTicks = 2;    // a move is sent on the next two ticks
-constexpr int ReleasedTicks = 1; // a key let go: on the next tick
-constexpr int FlatTicks = 2;
 
 bool IsBand(int band)
 {

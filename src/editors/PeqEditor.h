@@ -90,6 +90,10 @@ public:
     std::function<void()> changed;
 
 private:
+    static constexpr int MovedTicks = 2;    // a move is sent on the next two ticks
+    static constexpr int ReleasedTicks = 1; // a key let go: on the next tick
+    static constexpr int FlatTicks = 2;
+
     PeqBand& bandRef(int band);
     PeqBand& selected();
     void edited();

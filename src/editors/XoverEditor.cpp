@@ -17,9 +17,6 @@ namespace sorvane
 namespace
 {
 constexpr int LastPosition = static_cast<int>(XoverTableSize) - 1;
-constexpr int MovedTicks = 1; // a slider move is sent on the next tick
-constexpr int SlopeTicks = 2; // a slope change on the next two
-constexpr int RedrawTicks = 2;
 constexpr int MaxFramesPending = 3; // sends wait while this many frames are queued
 constexpr double LowestTypedFrequency = 10.0;
 constexpr double HighEndShownAs = 16000.0; // at or above: "16KHz"

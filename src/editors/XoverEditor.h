@@ -101,6 +101,10 @@ public:
     std::function<void()> changed;
 
 private:
+    static constexpr int MovedTicks = 1; // a slider move is sent on the next tick
+    static constexpr int SlopeTicks = 2; // a slope change on the next two
+    static constexpr int RedrawTicks = 2;
+
     using PerSide = std::array<int, 2>;
     static int at(const PerSide& values, Side side) { return values[side == LowPass ? 1 : 0]; }
     static int& at(PerSide& values, Side side) { return values[side == LowPass ? 1 : 0]; }

@@ -22,8 +22,6 @@ namespace sorvane
 namespace
 {
 constexpr int CurveIntervalMs = 150;
-constexpr int SendIntervalMs = 400;
-constexpr int CurveTrace = 0;
 constexpr int CurveWidth = 2;
 constexpr char WidestSlopeName[] = "24dB Link-Riley";
 constexpr char WidestFrequency[] = "16.6KHz";

@@ -40,6 +40,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr int SendIntervalMs = 400;
+    static constexpr int CurveTrace = 0;
+
     using Side = XoverEditor::Side;
 
     struct SectionNames {

@@ -14,14 +14,14 @@ namespace sorvane
 
 namespace
 {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 constexpr int kTickLength = 4;
-constexpr int kTextGap = 3;
+constexpr int kLabelGap = 3;
 constexpr int kMaxTraceWidth = 20;
 const QColor kBackground(Qt::black);
 const QColor kAxis(Qt::white);
-const QColor kGrid(118, 118, 118);
-const QColor kFrame(70, 70, 70);
+const QColor kGridColor(118, 118, 118);
+const QColor kFrameColor(70, 70, 70);
 
 bool InRange(double value, const PlotAxis& axis)
 {
@@ -130,9 +130,9 @@ ResponsePlot::Margins ResponsePlot::measureMargins() const
 
     // One pixel of every side is the axis or frame line around the area.
     Margins m;
-    m.left = 1 + kTickLength + kTextGap + widestY + kTextGap;
-    m.top = 1 + (yTitle_.isEmpty() ? halfText + 2 : metrics.height() + kTextGap);
-    m.right = 1 + std::max(kTextGap, widestX / 2 + 1);
+    m.left = 1 + kTickLength + kLabelGap + widestY + kLabelGap;
+    m.top = 1 + (yTitle_.isEmpty() ? halfText + 2 : metrics.height() + kLabelGap);
+    m.right = 1 + std::max(kLabelGap, widestX / 2 + 1);
     m.bottom =
         1 + kTickLength + 1 + metrics.height() + 1 + (xTitle_.isEmpty() ? 0 : metrics.height() + 1);
     return m;
@@ -331,7 +331,7 @@ void ResponsePlot::drawGrid(QPainter& painter, const QRect& area) const
     const double top = area.top() - 0.5;
 
     // Dotted grid lines on pixel centres, so they stay one pixel sharp.
-    QPen gridPen(kGrid, 1.0, Qt::CustomDashLine);
+    QPen gridPen(kGridColor, 1.0, Qt::CustomDashLine);
     gridPen.setDashPattern({1.0, 2.0});
     painter.setFont(labelFont());
     for (const AxisTick& tick : yTicks_) {
@@ -344,7 +344,7 @@ void ResponsePlot::drawGrid(QPainter& painter, const QRect& area) const
         painter.drawLine(QPointF(area.left(), y), QPointF(area.right() + 1, y));
         painter.setPen(kAxis);
         painter.drawLine(QPointF(left - kTickLength, y), QPointF(left, y));
-        const QRectF textBox(0, y - metrics.height() / 2.0, left - kTickLength - kTextGap + 0.5,
+        const QRectF textBox(0, y - metrics.height() / 2.0, left - kTickLength - kLabelGap + 0.5,
                              metrics.height());
         painter.drawText(textBox, Qt::AlignRight | Qt::AlignVCenter, tick.text);
     }
@@ -366,7 +366,7 @@ void ResponsePlot::drawGrid(QPainter& painter, const QRect& area) const
     }
 
     // A dim frame, then the two white axis lines over it.
-    painter.setPen(kFrame);
+    painter.setPen(kFrameColor);
     painter.drawLine(QPointF(left, top), QPointF(right, top));
     painter.drawLine(QPointF(right, top), QPointF(right, bottom));
     painter.setPen(kAxis);
@@ -374,7 +374,7 @@ void ResponsePlot::drawGrid(QPainter& painter, const QRect& area) const
     painter.drawLine(QPointF(left, bottom), QPointF(right, bottom));
 
     if (!yTitle_.isEmpty())
-        painter.drawText(QRectF(kTextGap, 1, width(), metrics.height()),
+        painter.drawText(QRectF(kLabelGap, 1, width(), metrics.height()),
                          Qt::AlignLeft | Qt::AlignTop, yTitle_);
     if (!xTitle_.isEmpty())
         painter.drawText(

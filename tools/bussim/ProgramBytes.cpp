@@ -54,7 +54,7 @@ struct ChannelDefaults {
 };
 
 // Slope positions: 0 Flat, 11 12 dB Butterworth, 14 24 dB Linkwitz-Riley.
-constexpr std::array<ChannelDefaults, 4> kChannels{{
+constexpr std::array<ChannelDefaults, 4> kChannelDefaults{{
     {0.0, {11, 75.8}, {0, 20200.0}},
     {-2.0, {14, 1780.0}, {0, 20200.0}},
     {0.0, {14, 75.8}, {14, 1780.0}},
@@ -85,7 +85,7 @@ ProgramImage DefaultProgramImage(const QByteArray& name)
     image[offsets::kInUse] = kInUse;
 
     for (int ch = 0; ch < 4; ++ch) {
-        const ChannelDefaults& d = kChannels[static_cast<std::size_t>(ch)];
+        const ChannelDefaults& d = kChannelDefaults[static_cast<std::size_t>(ch)];
         out.putGain(offsets::kGain + 3 * ch, d.gainDb);
         for (int band = 0; band < 5; ++band) {
             const int at = offsets::kPeq + (ch * 5 + band) * 9;

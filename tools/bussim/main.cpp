@@ -26,7 +26,7 @@ namespace
 constexpr int kExitUsage = 2;
 constexpr int kExitLine = 1;
 
-int Fail(int code, const QString& message)
+int ExitWith(int code, const QString& message)
 {
     std::fprintf(stderr, "sorvane-bussim: %s\n", qPrintable(message));
     return code;
@@ -48,18 +48,18 @@ int main(int argc, char* argv[])
         return 0;
     }
     if (!parsed.options)
-        return Fail(kExitUsage, parsed.error);
+        return ExitWith(kExitUsage, parsed.error);
     const BusOptions& options = *parsed.options;
 
     QString error;
     BusLog log;
     if (!log.open(options.logTarget, &error))
-        return Fail(kExitUsage, error);
+        return ExitWith(kExitUsage, error);
     SimulatedBus bus;
     if (!SetUpBus(options, bus, &error))
-        return Fail(kExitUsage, error);
+        return ExitWith(kExitUsage, error);
     if (!options.linkPath.isEmpty() && !SymlinkPlaceIsFree(options.linkPath, &error))
-        return Fail(kExitUsage, error);
+        return ExitWith(kExitUsage, error);
 
     SignalWatcher signalWatcher;
     QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &app,
@@ -67,7 +67,7 @@ int main(int argc, char* argv[])
 
     BusSimulator simulator(options, std::move(bus), log);
     if (!simulator.start(&error))
-        return Fail(kExitLine, error);
+        return ExitWith(kExitLine, error);
 
     // Without a usable standard input the simulator still serves; it just takes no
     // commands.

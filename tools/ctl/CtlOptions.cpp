@@ -11,8 +11,6 @@ namespace sorvane::ctl
 
 namespace
 {
-constexpr int LastDeviceId = 255;
-constexpr int LastSlot = 16;
 
 std::optional<int> ParseNumber(const QString& text, int low, int high)
 {

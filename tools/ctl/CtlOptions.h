@@ -23,6 +23,10 @@ enum ExitStatus {
     ExitStopped = 130,  // Ctrl-C or SIGTERM ended the work early
 };
 
+// The highest device ID and program slot a command line or a manifest may name.
+inline constexpr int LastDeviceId = 255;
+inline constexpr int LastSlot = 16;
+
 enum class Command { Scan, Read, Write, Backup, Restore };
 
 struct Options {

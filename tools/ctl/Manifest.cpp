@@ -1,5 +1,7 @@
 #include "Manifest.h"
 
+#include "CtlOptions.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -15,8 +17,6 @@ namespace sorvane::ctl
 namespace
 {
 constexpr int ManifestVersion = 1;
-constexpr int LastDeviceId = 255;
-constexpr int LastSlot = 16;
 constexpr qint64 LargestManifest = 4 * 1024 * 1024;
 
 bool IsSha256Hex(const QString& text)
