@@ -8,7 +8,7 @@ FUZZ_TARGETS=(reply_parser program_image frequency_text help_archive help_sitema
 build_fuzz_targets() {
     local dir=$1
     CXX=clang++ cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DSORVANE_FUZZ=ON -DSORVANE_WERROR=ON >/dev/null || return 1
+        -DSORVANE_FUZZ=ON -DSORVANE_WERROR=ON -DSORVANE_GOLD=OFF >/dev/null || return 1
     cmake --build "$dir" --parallel "$(nproc)" --target sorvane_fuzz_targets
 }
 

@@ -330,26 +330,38 @@ QWidget* GroupWindow::buildMeterPanel()
 
 LevelView GroupWindow::levelView()
 {
+    // The level display outlives the window; what it is handed checks that
+    // the window is still there.
+    const QPointer<GroupWindow> self(this);
     LevelView view;
-    view.exists = [] { return true; };
-    view.visible = [this] { return isVisible(); };
-    view.setMeters = [this](int in, int high, int low) {
-        meters_[0]->setValue(in);
-        meters_[1]->setValue(high);
-        meters_[2]->setValue(low);
+    view.exists = [self] { return !self.isNull(); };
+    view.visible = [self] { return self && self->isVisible(); };
+    view.setMeters = [self](int in, int high, int low) {
+        if (!self)
+            return;
+        self->meters_[0]->setValue(in);
+        self->meters_[1]->setValue(high);
+        self->meters_[2]->setValue(low);
     };
     // Each poll hands over the same values again; the controls repaint only
     // what changed.
-    view.setTemperature = [this](int degrees, const QString& text) {
-        thermometer_->setValue(degrees);
-        if (temperature_->text() != text)
-            temperature_->setText(text);
+    view.setTemperature = [self](int degrees, const QString& text) {
+        if (!self)
+            return;
+        self->thermometer_->setValue(degrees);
+        if (self->temperature_->text() != text)
+            self->temperature_->setText(text);
     };
-    view.setIdleGauge = [this](int value) { idleGauge_->setValue(value); };
-    view.showDisplay = [this](bool on) {
-        const QSignalBlocker blocker(levelSwitch_);
-        levelSwitch_->setChecked(on);
-        meterPanel_->setVisible(on);
+    view.setIdleGauge = [self](int value) {
+        if (self)
+            self->idleGauge_->setValue(value);
+    };
+    view.showDisplay = [self](bool on) {
+        if (!self)
+            return;
+        const QSignalBlocker blocker(self->levelSwitch_);
+        self->levelSwitch_->setChecked(on);
+        self->meterPanel_->setVisible(on);
     };
     return view;
 }

@@ -137,8 +137,7 @@ void TestGroupsOnBus::group8ProbesItsRange()
 void TestGroupsOnBus::lateAnswerStillFindsTheDevice_data()
 {
     // Devices so slow that each answer comes in the pause before the probe is
-    // sent again. Sending again clears the responder ID, so an answer must
-    // count before that, or the device is never found.
+    // sent again: the answer counts for the probe whenever it comes.
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("latencyMs");
     QTest::newRow("Search button") << int(ScanKind::SearchButton) << 17;

@@ -131,8 +131,12 @@ void TestSetupJourneyOnBus::editSaveStoreAndOpenAgain()
             bus.dir.filePath(QStringLiteral("back%1_%2.Pr2").arg(run).arg(JourneyDevice)));
         QCOMPARE(slotThree, AsStoredByFileDown(saved, QString::fromLatin1(name)));
 
+        const qsizetype beforeOffline = bus.log->frames().size();
         JourneyOnBus::click(groupWindow, "SpeedButton2"); // Offline
         QCOMPARE(slot.windowOnline, 0);
+        // Its three end-of-connection frames are logged before anything is counted.
+        QTRY_VERIFY_WITH_TIMEOUT(bus.log->framesWith(Cmd::Connection, beforeOffline).size() >= 3,
+                                 LongWaitMs);
         QVERIFY2(bus.prompts->asked.isEmpty(),
                  qPrintable(where + bus.prompts->asked.value(0).text));
 
