@@ -54,6 +54,17 @@ private:
 };
 } // namespace
 
+void EndConnection(Operation& operation, int group, int ms)
+{
+    constexpr int Repeats = 3;
+    const CommandPacket end =
+        AddressedToGroup(operation.state().groups, ConnectionCommand(ConnectionIndex::End), group);
+    for (int i = 0; i < Repeats; ++i) {
+        operation.send(end, group);
+        operation.pause(ms);
+    }
+}
+
 GroupOperations::GroupOperations(Session& session, int group, GroupView view, const QObject* owner)
     : session_(session), group_(group), view_(std::move(view)), owner_(owner)
 {
@@ -205,14 +216,8 @@ void GroupOperations::goOffline(Operation& operation)
     {
         const BusyWindow busy(view_.setBusy);
         state.mode.goOnline();
-        if (openPort()) {
-            const CommandPacket end =
-                AddressedToGroup(state.groups, ConnectionCommand(ConnectionIndex::End), group_);
-            for (int i = 0; i < 3; ++i) {
-                operation.send(end, group_);
-                operation.pause(EndConnectionMs);
-            }
-        }
+        if (openPort())
+            EndConnection(operation, group_, EndConnectionMs);
         slot.online = 0;
     }
     slot.windowOnline = 0;

@@ -26,6 +26,11 @@ enum class ScanKind {
     GoingOnline,  // the first step of Online, with longer waits and retries
 };
 
+// The end-of-connection command three times to the group's devices, with a
+// pause of ms after each: going offline, closing a group, closing the program.
+// Nothing goes out while the group is not online.
+void EndConnection(Operation& operation, int group, int ms);
+
 class GroupOperations
 {
     Q_DECLARE_TR_FUNCTIONS(GroupOperations)

@@ -9,12 +9,12 @@
 #include "editors/PeqWindow.h"
 #include "editors/PhaseWindow.h"
 #include "editors/XoverWindow.h"
+#include "groups/GroupOperations.h"
 #include "groups/GroupWindow.h"
 #include "groups/NewGroupDialog.h"
 #include "link/WaitPumping.h"
 #include "monitor/BusMonitorWindow.h"
 #include "programs/MemoryWindow.h"
-#include "session/Addressing.h"
 #include "session/Session.h"
 #include "shell/AboutDialog.h"
 #include "shell/ComSetup.h"
@@ -45,7 +45,8 @@ namespace sorvane
 namespace
 {
 constexpr QSize ClientSize(790, 522);
-constexpr int EndConnectionRepeats = 3;
+constexpr int CloseGroupPauseMs = 10; // after each end of connection
+constexpr int ExitPauseMs = 30;
 } // namespace
 
 struct MainWindow::Actions {
@@ -517,12 +518,7 @@ void MainWindow::closeActiveGroup()
     const int group = state_.groups.current;
     const bool ran = session_->bus().run(tr("Close"), this, [&](Operation& operation) {
         PumpMessages();
-        const CommandPacket end =
-            AddressedToGroup(state_.groups, ConnectionCommand(ConnectionIndex::End), group);
-        for (int i = 0; i < EndConnectionRepeats; ++i) {
-            operation.send(end, group);
-            operation.pause(10);
-        }
+        EndConnection(operation, group, CloseGroupPauseMs);
     });
     if (ran && window)
         window->close();
@@ -550,13 +546,7 @@ void MainWindow::endAllConnections()
         for (int group = 1; group <= SingleDeviceGroup; ++group) {
             operation.progress(10 * group);
             PumpMessages();
-            const CommandPacket end =
-                AddressedToGroup(state_.groups, ConnectionCommand(ConnectionIndex::End), group);
-            for (int i = 0; i < EndConnectionRepeats; ++i) {
-                // Groups that are not online send nothing.
-                operation.send(end, group);
-                operation.pause(30);
-            }
+            EndConnection(operation, group, ExitPauseMs);
         }
         operation.progress(0);
     });
