@@ -256,6 +256,33 @@
     </message>
 </context>
 <context>
+    <name>OnlineOutcomeText</name>
+    <message>
+        <source>Found %1</source>
+        <translation>找到 %1</translation>
+    </message>
+    <message>
+        <source>No device answered on ID %1 (%2)</source>
+        <translation>地址 %1 没有设备应答（%2）</translation>
+    </message>
+    <message>
+        <source>No device answered on IDs %1-%2 (%3)</source>
+        <translation>地址 %1-%2 没有设备应答（%3）</translation>
+    </message>
+    <message>
+        <source>ID %1: answered</source>
+        <translation>ID %1：已应答</translation>
+    </message>
+    <message>
+        <source>ID %1: no answer</source>
+        <translation>ID %1：无应答</translation>
+    </message>
+    <message>
+        <source>ID %1</source>
+        <translation>ID %1</translation>
+    </message>
+</context>
+<context>
     <name>PortSettings</name>
     <message>
         <source>COM%1 connection failed.

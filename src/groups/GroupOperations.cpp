@@ -153,6 +153,8 @@ bool GroupOperations::scan(Operation& operation, ScanKind kind, IdRange within)
         operation.pause(AfterProbeMs);
     }
     operation.progress(0);
+    if (view_.finished && first <= last)
+        view_.finished({{std::uint8_t(first), std::uint8_t(last)}, slot.members});
     return true;
 }
 
@@ -286,6 +288,10 @@ void GroupOperations::goOnlineSingle(Operation& operation)
         slot.windowOnline = 0;
     }
     operation.progress(0);
+    if (view_.finished) {
+        const auto id = std::uint8_t(state.connectId);
+        view_.finished({{id, id}, arrived ? std::vector<std::uint8_t>{id} : std::vector<std::uint8_t>{}});
+    }
 }
 
 bool GroupOperations::GoOfflineSingle()

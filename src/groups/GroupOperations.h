@@ -4,6 +4,7 @@
 // each as one operation on the bus. Every command goes to this operation's
 // group, whichever window becomes active meanwhile.
 
+#include "groups/OnlineOutcome.h"
 #include "session/Session.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,9 @@ struct GroupView {
     std::function<void(bool busy)> setBusy;   // Online, Offline, Search disabled while busy
     std::function<void(bool enabled)> setPanelsEnabled;
     std::function<void(const QString& text)> portFailed; // the open-failure message
+    // A scan or a single-device connect ran to its end: who was asked, who
+    // answered. Not called when the port failed or the operation was cancelled.
+    std::function<void(const OnlineOutcome& outcome)> finished;
 };
 
 enum class ScanKind {

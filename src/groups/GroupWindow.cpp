@@ -24,6 +24,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace sorvane
 {
@@ -101,6 +102,12 @@ GroupWindow::GroupWindow(int group, Session& session, UserPrompts& prompts, Leve
         row->addWidget(buildMeterPanel(), 1);
         layout->addLayout(row);
     }
+    outcome_ = new QLabel(this);
+    outcome_->setObjectName(QStringLiteral("OnlineOutcome"));
+    outcome_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    outcome_->setWordWrap(true);
+    outcome_->hide();
+    layout->addWidget(outcome_);
     layout->addStretch();
 
     arrayGainTimer_.setObjectName(QStringLiteral("ArrayGainTimer"));
@@ -214,6 +221,7 @@ QWidget* GroupWindow::buildLampPanel()
         lamp->setObjectName(QStringLiteral("kid%1").arg(k));
         lamp->setText(QString::number(k));
         lamps_[std::size_t(k - 1)] = lamp;
+        setLampState(k, OnlineOutcomeText::LampState::NotAsked);
         grid->addWidget(lamp, (k - 1) / 16, (k - 1) % 16);
     }
     search_ = new QPushButton(panel);
@@ -422,15 +430,16 @@ GroupView GroupWindow::operationView()
     view.lampsOff = [self] {
         if (!self)
             return;
-        for (Lamp* lamp : self->lamps_) {
-            if (lamp)
-                lamp->setOn(false);
-        }
+        for (int position = 1; position <= LampCount; ++position)
+            self->setLampState(position, OnlineOutcomeText::LampState::NotAsked);
     };
     view.lampOn = [self](int position) {
-        if (self && position >= 1 && position <= LampCount &&
-            self->lamps_[std::size_t(position - 1)])
-            self->lamps_[std::size_t(position - 1)]->setOn(true);
+        if (self)
+            self->setLampState(position, OnlineOutcomeText::LampState::Answered);
+    };
+    view.finished = [self](const OnlineOutcome& outcome) {
+        if (self)
+            self->showOutcome(outcome);
     };
     view.setBusy = [self](bool) {
         if (self)
@@ -493,6 +502,36 @@ void GroupWindow::showPortFailure(const QString& text)
     prompts_.tell(this, QMessageBox::Critical, OpenFailureCaption(), text);
 }
 
+void GroupWindow::setLampState(int position, OnlineOutcomeText::LampState state)
+{
+    if (position < 1 || position > LampCount)
+        return;
+    Lamp* lamp = lamps_[std::size_t(position - 1)];
+    if (!lamp)
+        return;
+    lampStates_[std::size_t(position - 1)] = state;
+    lamp->setOn(state == OnlineOutcomeText::LampState::Answered);
+    // The lamps are numbered by position; their names give the device.
+    const QString name = OnlineOutcomeText::Lamp(GroupIdRange(group_).low + position - 1, state);
+    lamp->setToolTip(name);
+    lamp->setAccessibleName(name);
+}
+
+void GroupWindow::showOutcome(const OnlineOutcome& outcome)
+{
+    const IdRange range = GroupIdRange(group_);
+    for (int id = outcome.asked.low; id <= outcome.asked.high; ++id) {
+        const bool answered = std::find(outcome.answered.begin(), outcome.answered.end(), id) !=
+                              outcome.answered.end();
+        if (!answered)
+            setLampState(id - range.low + 1, OnlineOutcomeText::LampState::Silent);
+    }
+    const QString text = OnlineOutcomeText::Of(outcome, PortName(session_.state.portNumber));
+    outcome_->setText(text);
+    outcome_->setVisible(outcome.answered.empty());
+    emit outcomeTold(text);
+}
+
 void GroupWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
@@ -517,6 +556,8 @@ void GroupWindow::retranslate()
     }
     if (search_)
         search_->setText(tr("Search"));
+    for (int position = 1; position <= LampCount; ++position)
+        setLampState(position, lampStates_[std::size_t(position - 1)]);
     if (online10_) {
         online10_->setText(tr("Online"));
         offline10_->setText(tr("Offline"));

@@ -54,6 +54,8 @@ public:
 signals:
     // An editor button: the level display is off, the group is current.
     void editorRequested(sorvane::EditorKind kind, int channel);
+    // What the last Online or Search found, for the status bar.
+    void outcomeTold(const QString& text);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -80,6 +82,8 @@ private:
     // operation runs on the bus.
     void updateEntryPoints();
     void showPortFailure(const QString& text);
+    void showOutcome(const OnlineOutcome& outcome);
+    void setLampState(int position, OnlineOutcomeText::LampState state);
 
     int group_;
     Session& session_;
@@ -110,6 +114,8 @@ private:
     QPushButton* offline_ = nullptr;
     QPushButton* search_ = nullptr;
     std::array<Lamp*, 32> lamps_{};
+    std::array<OnlineOutcomeText::LampState, 32> lampStates_{};
+    QLabel* outcome_ = nullptr; // says so in the window when nobody answered
 
     QPushButton* online10_ = nullptr;
     QPushButton* offline10_ = nullptr;

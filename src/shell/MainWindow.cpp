@@ -279,8 +279,14 @@ void MainWindow::createStatusBar()
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(onlineGauge_);
 
+    // The link's own status line is rewritten after every frame; what an
+    // Online found stays beside it.
+    outcomeLabel_ = new QLabel(this);
+    outcomeLabel_->setObjectName(QStringLiteral("OnlineOutcomeStatus"));
+
     statusBar()->addWidget(progress_);
     statusBar()->addWidget(statusLabel_, 1);
+    statusBar()->addWidget(outcomeLabel_);
     statusBar()->addPermanentWidget(panel);
     statusBar()->setSizeGripEnabled(false);
 }
@@ -447,6 +453,7 @@ GroupWindow* MainWindow::createGroupWindow(int group, const QString& caption)
     if (group == SingleDeviceGroup)
         levels_->setView(window->levelView());
     connect(sub, &QObject::destroyed, this, [this, group] { groupWindowClosed(group); });
+    connect(window, &GroupWindow::outcomeTold, outcomeLabel_, &QLabel::setText);
     connect(window, &GroupWindow::editorRequested, this,
             [this, group](EditorKind kind, int channel) { openEditor(group, kind, channel); });
     sub->show();

@@ -144,6 +144,7 @@ private:
     QMdiArea* area_;
     QProgressBar* progress_ = nullptr;
     QLabel* statusLabel_ = nullptr;
+    QLabel* outcomeLabel_ = nullptr;
     QProgressBar* onlineGauge_ = nullptr;
     QLabel* programLabel_ = nullptr;
 
