@@ -14,7 +14,9 @@ namespace sorvane
 EditorWindow::EditorWindow(Session& session, TopicHelp& help, HelpTopic topic, QWidget* parent)
     : QDialog(parent), session_(session), help_(help), topic_(topic), sendTimer_(this)
 {
-    setModal(true);
+    // Modal to the main window only: the help viewer, a window of its own,
+    // stays usable beside an open editor.
+    setWindowModality(Qt::WindowModal);
     // While an operation runs the edits wait: the countdowns keep until
     // the bus is free.
     connect(&sendTimer_, &QTimer::timeout, this, [this] {

@@ -44,6 +44,9 @@ NewGroupDialog::NewGroupDialog(TopicHelp& help, QWidget* parent)
 {
     setObjectName(QStringLiteral("TForm41"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Modal to the main window only, so the help its Help button opens can
+    // be read and scrolled while the dialog waits.
+    setWindowModality(Qt::WindowModal);
     name_->setObjectName(QStringLiteral("Edit1"));
     name_->setText(QStringLiteral("Group"));
     create_->setObjectName(QStringLiteral("NewButton"));

@@ -36,6 +36,13 @@ HelpViewer::HelpViewer(QWidget* parent) : QMainWindow(parent, Qt::Window)
     home_ = toolBar_->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QString());
     home_->setObjectName(QStringLiteral("HelpHome"));
 
+    auto* close = new QAction(this);
+    close->setObjectName(QStringLiteral("HelpClose"));
+    close->setShortcut(QKeySequence::Cancel);
+    close->setShortcutContext(Qt::WindowShortcut);
+    addAction(close);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+
     connect(back_, &QAction::triggered, browser_, &QTextBrowser::backward);
     connect(forward_, &QAction::triggered, browser_, &QTextBrowser::forward);
     connect(home_, &QAction::triggered, this, &HelpViewer::goHome);
@@ -49,11 +56,11 @@ HelpViewer::HelpViewer(QWidget* parent) : QMainWindow(parent, Qt::Window)
 
 HelpViewer::~HelpViewer() = default;
 
-bool HelpViewer::openFile(const QString& chmPath)
+bool HelpViewer::openFile(const QString& chmPath, const QString& section)
 {
     if (!openArchive(chmPath))
         return false;
-    present(archive_.defaultTopic());
+    present(archive_.defaultTopic(), section);
     return true;
 }
 
@@ -75,7 +82,8 @@ bool HelpViewer::showKeyword(const QString& keyword)
     return true;
 }
 
-bool HelpViewer::showIndex(const QString& topicPath, const QString& keyword)
+bool HelpViewer::showIndex(const QString& topicPath, const QString& keyword,
+                           const QString& section)
 {
     const auto parsed = chm::parseTopicPath(topicPath);
     if (!parsed || !openArchive(parsed->chmFile))
@@ -83,7 +91,7 @@ bool HelpViewer::showIndex(const QString& topicPath, const QString& keyword)
     QString topic = archive_.topicForKeyword(keyword);
     if (topic.isEmpty() && !archive_.findObject(chm::topicObject(parsed->topic)).isEmpty())
         topic = parsed->topic;
-    present(topic.isEmpty() ? archive_.defaultTopic() : topic);
+    present(topic.isEmpty() ? archive_.defaultTopic() : topic, section);
     return true;
 }
 
@@ -113,9 +121,10 @@ bool HelpViewer::openArchive(const QString& chmPath)
     return true;
 }
 
-void HelpViewer::present(const QString& topic)
+void HelpViewer::present(const QString& topic, const QString& section)
 {
-    browser_->showTopic(topic);
+    browser_->showTopic(section.isEmpty() ? topic
+                                          : topic.section(u'#', 0, 0) + u'#' + section);
     // Pages of another file are not in this one.
     if (newFile_)
         browser_->clearHistory();

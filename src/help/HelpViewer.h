@@ -23,7 +23,8 @@ public:
 
     // Opens the file at its default topic. False, with the window left as it was, when the file
     // is missing or damaged.
-    bool openFile(const QString& chmPath);
+    // With a section, the page opens at that anchor ("zh": its Chinese text).
+    bool openFile(const QString& chmPath, const QString& section = {});
 
     // Opens "<folder>/sorvane.chm::/gain.htm" (either separator, doubled ones allowed) at the
     // topic; without a topic at the default one. A topic the file lacks shows a "topic not found"
@@ -37,7 +38,8 @@ public:
     // Opens the file of a topic path at the topic its index lists for the keyword; when the index
     // lacks the keyword, at the path's own topic if the file has it, else at the default topic.
     // False, with the window left as it was, when the file cannot be opened.
-    bool showIndex(const QString& topicPath, const QString& keyword);
+    // With a section, at that anchor of the page instead of the index's own.
+    bool showIndex(const QString& topicPath, const QString& keyword, const QString& section = {});
 
     // Hides the help window.
     void closeAll();
@@ -49,7 +51,7 @@ protected:
 
 private:
     bool openArchive(const QString& chmPath);
-    void present(const QString& topic);
+    void present(const QString& topic, const QString& section = {});
     void goHome();
     void updateTitle();
     void retranslate();

@@ -3,6 +3,7 @@
 #include "link/CommandNames.h"
 #include "widgets/UserPrompts.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
@@ -74,6 +75,15 @@ BusMonitorWindow::BusMonitorWindow(LinkTap& tap, UserPrompts& prompts, QWidget* 
     });
     connect(command_, &QComboBox::currentIndexChanged, this, &BusMonitorWindow::applyCommandFilter);
     connect(clear_, &QPushButton::clicked, this, [this] { model_.clear(); });
+
+    // Esc closes the monitor as it closes a dialog.
+    auto* close = new QAction(this);
+    close->setObjectName(QStringLiteral("MonitorClose"));
+    close->setShortcut(QKeySequence::Cancel);
+    close->setShortcutContext(Qt::WindowShortcut);
+    addAction(close);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+
     connect(save_, &QPushButton::clicked, this, &BusMonitorWindow::save);
     connect(&model_, &QAbstractItemModel::rowsInserted, this, &BusMonitorWindow::followNewRows);
 

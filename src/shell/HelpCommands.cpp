@@ -66,6 +66,8 @@ QString HelpCommands::contentFile() const
     QString file = HelpFileIn(currentFolder);
     if (file.isEmpty())
         file = HelpFileIn(LoadInstallPath(settings_));
+    if (file.isEmpty())
+        file = HelpFileIn(programFolder);
 #ifndef Q_OS_WIN
     if (file.isEmpty())
         file = HelpFileIn(dataFolder);
@@ -85,7 +87,7 @@ void HelpCommands::Content()
     }
 #else
     viewer().closeAll();
-    if (!file.isEmpty() && viewer().openFile(file)) {
+    if (!file.isEmpty() && viewer().openFile(file, languageSection())) {
         viewer().show();
         viewer().raise();
         return;
@@ -93,6 +95,12 @@ void HelpCommands::Content()
 #endif
     prompts_.tell(owner_, QMessageBox::Warning, QStringLiteral("Sorvane"),
                   QStringLiteral("Can not open sorvane.chm."));
+}
+
+QString HelpCommands::languageSection() const
+{
+    // Every page has its Chinese text below the English, from this anchor on.
+    return chineseFirst && chineseFirst() ? QStringLiteral("zh") : QString();
 }
 
 QString HelpCommands::topicPath(HelpTopic topic) const
@@ -119,7 +127,8 @@ void HelpCommands::Topic(HelpTopic topic)
         prompts_.tell(owner_, QMessageBox::Critical, QStringLiteral("Sorvane"), failure);
 #else
     viewer().closeAll();
-    if (viewer().showIndex(topicPath(topic), QString::fromLatin1(HelpTopicOf(topic).keyword))) {
+    if (viewer().showIndex(topicPath(topic), QString::fromLatin1(HelpTopicOf(topic).keyword),
+                           languageSection())) {
         viewer().show();
         viewer().raise();
         return;

@@ -6,6 +6,7 @@
 #include "help/TopicHelp.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QSettings;
@@ -33,8 +34,8 @@ public:
     ~HelpCommands() override;
 
     // Opens the help file from the current folder, else from the folder the
-    // "installpath" setting names, else (off Windows) from the installed data
-    // folder, else says it cannot.
+    // "installpath" setting names, else from the program's folder, else (off
+    // Windows) from the installed data folder, else says it cannot.
     void Content();
     // Opens the help file of the program folder at the topic's index keyword.
     // Off Windows a program folder without the file, as in an installed
@@ -53,9 +54,14 @@ public:
     // its help file.
     QString dataFolder;
 
+    // True while the program speaks Chinese: pages open at their Chinese text.
+    std::function<bool()> chineseFirst;
+
     HelpViewer& viewer();
 
 private:
+    QString languageSection() const;
+
     QSettings& settings_;
     UserPrompts& prompts_;
     QWidget* owner_;

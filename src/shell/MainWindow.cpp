@@ -89,6 +89,7 @@ MainWindow::MainWindow(MainWindowServices services)
     comSetup_ = std::make_unique<ComSetup>(state_.portNumber, *catalog_, *settings_,
                                            [this](int number) { applyPortNumber(number); });
     help_ = std::make_unique<HelpCommands>(*settings_, *prompts_, this);
+    help_->chineseFirst = [this] { return state_.language == Chinese; };
     session_ = services.clock ? std::make_unique<Session>(state_, *link_, std::move(services.clock))
                               : std::make_unique<Session>(state_, *link_);
     levels_ = std::make_unique<LevelDisplay>(*session_);

@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -76,6 +77,7 @@ private slots:
     void cleanup();
 
     void contentOpensTheContentsPage();
+    void chineseReadersStartAtTheChineseText();
     void everyPageOpensInBothLanguages_data();
     void everyPageOpensInBothLanguages();
     void contentsEntriesNamePages();
@@ -123,6 +125,25 @@ void TestHelpPages::contentOpensTheContentsPage()
     QCOMPARE(help_->viewer().windowTitle(), QString("Sorvane Help · Sorvane 帮助"));
 }
 
+void TestHelpPages::chineseReadersStartAtTheChineseText()
+{
+    help_->chineseFirst = [] { return true; };
+    HelpViewer& viewer = help_->viewer();
+    for (int run = 1; run <= 2; ++run) {
+        help_->Content();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        QTextBrowser* browser = browserOf(viewer);
+        QCOMPARE(browser->source().fragment(), QString("zh"));
+        // Scrolled down to the Chinese text, past the English above it.
+        QTRY_VERIFY(browser->verticalScrollBar()->value() > 0);
+        viewer.closeAll();
+    }
+    help_->chineseFirst = [] { return false; };
+    help_->Content();
+    QCOMPARE(browserOf(viewer)->source().fragment(), QString());
+    QCOMPARE(browserOf(viewer)->verticalScrollBar()->value(), 0);
+}
+
 // Each page with a sentence of its English and of its Chinese text; the
 // editors' pages open through the editor's help topic and its index keyword.
 void TestHelpPages::everyPageOpensInBothLanguages_data()
@@ -168,6 +189,12 @@ void TestHelpPages::everyPageOpensInBothLanguages_data()
     QTest::newRow("troubleshooting") << NoTopic << "trouble.htm"
                                      << "sudo usermod -aG dialout $USER"
                                      << "只有该组的成员才能打开它们";
+    QTest::newRow("sorvane-ctl") << NoTopic << "ctl.htm"
+                                 << "back up a whole rig before a show"
+                                 << "在演出前备份整套系统";
+    QTest::newRow("bus monitor") << NoTopic << "monitor.htm"
+                                 << "shows every frame the program sends on the serial bus"
+                                 << "显示程序在串行总线上发送的每一帧";
     QTest::newRow("sorvane-pr2") << NoTopic << "pr2.htm"
                                  << "Prints only the fields that differ"
                                  << "只打印不同的字段";

@@ -1,7 +1,9 @@
 #include "FakeSerialLine.h"
 #include "ScriptedPrompts.h"
 #include "WireFrames.h"
+#include "editors/EditorWindow.h"
 #include "help/HelpViewer.h"
+#include "monitor/BusMonitorWindow.h"
 #include "link/WaitPumping.h"
 #include "shell/ComSetupDialog.h"
 #include "shell/HelpCommands.h"
@@ -13,6 +15,9 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QPushButton>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -48,6 +53,9 @@ private slots:
     void helpContent();
     void helpTopics_data();
     void helpTopics();
+    void helpFromAnOpenEditorIsUsable_data();
+    void helpFromAnOpenEditorIsUsable();
+    void escClosesTheBusMonitor();
 
 private:
     std::unique_ptr<MainWindow> makeWindow();
@@ -247,36 +255,45 @@ void TestMainWindow::helpContent_data()
 {
     QTest::addColumn<bool>("inCurrent");
     QTest::addColumn<bool>("inInstallPath");
-    QTest::newRow("only in the install path") << false << true;
-    QTest::newRow("in the current folder") << true << false;
-    QTest::newRow("nowhere") << false << false;
+    QTest::addColumn<bool>("inProgram");
+    QTest::newRow("only in the install path") << false << true << false;
+    QTest::newRow("in the current folder") << true << false << true;
+    QTest::newRow("only beside the program") << false << false << true;
+    QTest::newRow("nowhere") << false << false << false;
 }
 
 void TestMainWindow::helpContent()
 {
     QFETCH(bool, inCurrent);
     QFETCH(bool, inInstallPath);
+    QFETCH(bool, inProgram);
     const QString current = dir_->filePath("current");
     const QString install = dir_->filePath("install");
-    QDir().mkpath(current);
-    QDir().mkpath(install);
+    const QString program = dir_->filePath("program");
+    for (const QString& folder : {current, install, program})
+        QDir().mkpath(folder);
     if (inCurrent)
         QVERIFY(QFile::copy(SORVANE_HELP_FIXTURE, current + "/sorvane.chm"));
     if (inInstallPath)
         QVERIFY(QFile::copy(SORVANE_HELP_FIXTURE, install + "/sorvane.chm"));
+    if (inProgram)
+        QVERIFY(QFile::copy(SORVANE_HELP_FIXTURE, program + "/sorvane.chm"));
     {
         QSettings settings(iniPath(), QSettings::IniFormat);
         settings.setValue("PATH/installpath", install);
     }
     auto window = makeWindow();
     window->help().currentFolder = current;
+    window->help().programFolder = program;
+    window->help().dataFolder = dir_->filePath("share");
     window->findChild<QAction*>("Content")->trigger();
 
-    const bool found = inCurrent || inInstallPath;
+    const bool found = inCurrent || inInstallPath || inProgram;
     QCOMPARE(window->help().viewer().isVisible(), found);
     if (found) {
         const QString opened = window->help().viewer().archive().filePath();
-        QCOMPARE(QFileInfo(opened).absolutePath(), inCurrent ? current : install);
+        QCOMPARE(QFileInfo(opened).absolutePath(),
+                 inCurrent ? current : (inInstallPath ? install : program));
         QVERIFY(prompts_->asked.isEmpty());
     } else {
         QCOMPARE(prompts_->asked.size(), 1);
@@ -331,6 +348,69 @@ void TestMainWindow::helpTopics()
     QVERIFY(window->help().viewer().isVisible());
     QCOMPARE(prompts_->asked.size(), 1);
     window->help().viewer().closeAll();
+}
+
+void TestMainWindow::helpFromAnOpenEditorIsUsable_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("section");
+    QTest::newRow("English") << int(English) << "";
+    QTest::newRow("Chinese") << int(Chinese) << "zh";
+}
+
+// The editor waits for its OK while the person reads its help: the viewer
+// must take keys and clicks meanwhile, and open at the text in the
+// program's language.
+void TestMainWindow::helpFromAnOpenEditorIsUsable()
+{
+    QFETCH(int, language);
+    QFETCH(QString, section);
+    auto window = makeWindow();
+    window->show();
+    window->language().choose(language);
+    const QString folder = dir_->filePath("program");
+    QDir().mkpath(folder);
+    QVERIFY(QFile::copy(SORVANE_HELP_FIXTURE, folder + "/sorvane.chm"));
+    window->help().programFolder = folder;
+    HelpViewer& viewer = window->help().viewer();
+
+    auto* editor = window->findChild<EditorWindow*>(QStringLiteral("LevelWindow"));
+    QVERIFY(editor);
+    for (int run = 1; run <= 2; ++run) {
+        bool shownBeside = false;
+        bool closedByEsc = false;
+        QString fragment;
+        QTimer::singleShot(0, this, [&] {
+            QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("dxButton2")),
+                              Qt::LeftButton);
+            // A window the editor blocked would never become active.
+            shownBeside = viewer.isVisible() && QTest::qWaitForWindowActive(&viewer);
+            fragment = viewer.findChild<QTextBrowser*>(QStringLiteral("HelpBrowser"))
+                           ->source()
+                           .fragment();
+            QTest::keyClick(viewer.windowHandle(), Qt::Key_Escape);
+            closedByEsc = viewer.isHidden();
+            editor->accept();
+        });
+        editor->openFor(1, 2, "High Gain");
+        QVERIFY(shownBeside);
+        QCOMPARE(fragment, section);
+        QVERIFY2(closedByEsc, "the open editor kept the help viewer from taking keys");
+    }
+    window->language().choose(English);
+}
+
+void TestMainWindow::escClosesTheBusMonitor()
+{
+    auto window = makeWindow();
+    window->show();
+    for (int run = 1; run <= 2; ++run) {
+        window->findChild<QAction*>("BusMonitor")->trigger();
+        auto* monitor = window->findChild<BusMonitorWindow*>();
+        QVERIFY(QTest::qWaitForWindowExposed(monitor));
+        QTest::keyClick(monitor->windowHandle(), Qt::Key_Escape);
+        QVERIFY(monitor->isHidden());
+    }
 }
 
 QTEST_MAIN(TestMainWindow)
