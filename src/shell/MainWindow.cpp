@@ -23,6 +23,7 @@
 #include "shell/HelpCommands.h"
 #include "shell/Language.h"
 #include "shell/Settings.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/ToolIcons.h"
 
 #include <QApplication>
@@ -141,7 +142,16 @@ MainWindow::MainWindow(MainWindowServices services)
     language_->load();
     retranslate();
 
-    setFixedSize(ClientSize.width(), ClientSize.height() + menuBar()->sizeHint().height());
+    setFixedSize(fullSize());
+    // Every window of the program opens within the screen, whatever the scale.
+    qApp->installEventFilter(new ScreenFit(this));
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+QSize MainWindow::fullSize() const
+{
+    return {ClientSize.width(), ClientSize.height() + menuBar()->sizeHint().height()};
 }
 
 MainWindow::~MainWindow()
@@ -356,8 +366,15 @@ void MainWindow::showEvent(QShowEvent* event)
 {
     if (firstShow_ == 0) {
         firstShow_ = 10;
-        if (const QScreen* screen = this->screen())
-            move(screen->availableGeometry().center() - rect().center());
+        if (const QScreen* screen = this->screen()) {
+            // A screen smaller than the window, or a large scale factor: the
+            // window keeps its fixed size only as far as the screen holds it.
+            const QRect available = screen->availableGeometry();
+            const QSize decorations = frameGeometry().size() - size();
+            setFixedSize(fullSize().boundedTo(available.size() - decorations));
+            move(available.center() - rect().center());
+            FitIntoScreen(this);
+        }
     }
     QMainWindow::showEvent(event);
 }

@@ -104,6 +104,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The client area with the menu bar, as laid out for a large screen.
+    QSize fullSize() const;
     void createActions();
     void createMenus();
     void createToolBar();
