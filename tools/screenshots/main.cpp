@@ -1,5 +1,5 @@
 // Renders the main windows for a look by eye: group 1 online, its
-// parametric-EQ window (two bands boosted, one FLAT), its Low crossover, the
+// parametric-EQ window (two bands boosted, one FLAT) and its help, its Low crossover, the
 // High level (muted), phase, delay and limiter windows, the memory window after
 // a Refresh of device 3 (slots 1..3 in use), and the single device with its meters on, against the simulated bus, in
 // English and Chinese.
@@ -18,6 +18,8 @@
 #include "link/WaitPumping.h"
 #include "programs/MemoryWindow.h"
 #include "session/Session.h"
+#include "help/HelpViewer.h"
+#include "shell/HelpCommands.h"
 #include "shell/Language.h"
 #include "shell/MainWindow.h"
 #include "widgets/ToolIcons.h"
@@ -69,6 +71,7 @@ int main(int argc, char** argv)
         services.lineFactory = [] { return std::make_unique<QtSerialLine>(); };
         services.prompts = std::make_unique<MessageBoxPrompts>();
         MainWindow window(std::move(services));
+        window.help().programFolder = QStringLiteral(SORVANE_HELP_DIR);
         window.show();
 
         GroupWindow* group1 = window.createGroupWindow(1, "Group 1,ID:1~32    Group");
@@ -90,6 +93,9 @@ int main(int argc, char** argv)
         eq.tick();
         eq.selectBand(3);
         Shoot(peq, out + QStringLiteral("/peq_%1.png").arg(language));
+        peq->findChild<QPushButton*>(QStringLiteral("dxButton3"))->click(); // Help
+        Shoot(&window.help().viewer(), out + QStringLiteral("/help_peq_%1.png").arg(language));
+        window.help().viewer().closeAll();
         peq->accept();
 
         auto* xover = window.findChild<XoverWindow*>(QStringLiteral("TForm7"));
