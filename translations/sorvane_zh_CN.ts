@@ -519,6 +519,10 @@ Please select another COM port.</source>
 <context>
     <name>sorvane::DelayWindow</name>
     <message>
+        <source>Delay limited to %1 %2</source>
+        <translation>延时已限制为 %1 %2</translation>
+    </message>
+    <message>
         <source>Feet</source>
         <translation>英尺</translation>
     </message>
@@ -544,6 +548,10 @@ Please select another COM port.</source>
 </context>
 <context>
     <name>sorvane::GroupWindow</name>
+    <message>
+        <source>Muted</source>
+        <translation>已静音</translation>
+    </message>
     <message>
         <source>In</source>
         <translation>入</translation>
@@ -648,6 +656,10 @@ Please select another COM port.</source>
 <context>
     <name>sorvane::LevelWindow</name>
     <message>
+        <source>Muted</source>
+        <translation>已静音</translation>
+    </message>
+    <message>
         <source>High</source>
         <translation>高</translation>
     </message>
@@ -670,6 +682,10 @@ Please select another COM port.</source>
 </context>
 <context>
     <name>sorvane::LimiterWindow</name>
+    <message>
+        <source>OFF</source>
+        <translation>关</translation>
+    </message>
     <message>
         <source>Attack Time</source>
         <translation>上冲时间</translation>

@@ -170,7 +170,8 @@ void LimiterWindow::drawCurve()
 void LimiterWindow::retranslate()
 {
     title_->setText(tr("Limit"));
-    switch_->setText(tr("ON"));
+    // The switch says whether the limiter is on or off.
+    switch_->setStateTexts(tr("ON"), tr("OFF"));
     rows_[Control::Threshold].label->setText(tr("Threshold"));
     rows_[Control::Hold].label->setText(tr("Hold Time"));
     rows_[Control::Attack].label->setText(tr("Attack Time"));

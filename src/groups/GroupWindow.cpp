@@ -172,6 +172,8 @@ QWidget* GroupWindow::buildArrayGain()
     mute_ = new SwitchButton(valuePanel_);
     mute_->setObjectName(QStringLiteral("SW1"));
     mute_->setCheckable(true);
+    // Muted reads as muted: a red lamp and the word.
+    mute_->setIndicatorColor(QColor(230, 40, 40));
     valueRow->addWidget(masterLabel_);
     valueRow->addWidget(masterBox_);
     valueRow->addWidget(mute_);
@@ -510,7 +512,7 @@ void GroupWindow::retranslate()
                                                           : tr("Array Gain"));
     masterLabel_->setText(group_ == SingleDeviceGroup ? tr("Array Gain", "single device")
                                                       : tr("Array Gain"));
-    mute_->setText(tr("Mute"));
+    mute_->setStateTexts(tr("Muted"), tr("Mute"));
     if (online_) {
         online_->setText(tr("Online"));
         offline_->setText(tr("Offline"));

@@ -22,14 +22,27 @@ public:
     // An invalid colour is ignored.
     void setIndicatorColor(const QColor& color);
 
+    // Texts that follow the state: the on text while it is on, the off text
+    // while it is off ("ON" / "OFF", "Muted" / "Mute"), so that the switch
+    // says what it is at. Without them it keeps its one text.
+    void setStateTexts(const QString& onText, const QString& offText);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // setChecked() and clicks, signals blocked or not.
+    void checkStateSet() override;
+    void nextCheckState() override;
 
 private:
     int indicatorDiameter() const;
+    void showState();
+
+    QString onText_;
+    QString offText_;
+    bool followsState_ = false;
 
     QColor indicatorColor_ = QColor(40, 220, 60);
 };
