@@ -172,6 +172,11 @@ void DelayWindow::retranslate()
     unitLabels_[0]->setText(tr("Millisecond"));
     unitLabels_[1]->setText(tr("Millimetre"));
     unitLabels_[2]->setText(tr("Feet"));
+    const QString caption = captionText();
+    slider_->setAccessibleName(caption);
+    boxes_[0]->setAccessibleName(tr("%1 in milliseconds").arg(caption));
+    boxes_[1]->setAccessibleName(tr("%1 in millimetres").arg(caption));
+    boxes_[2]->setAccessibleName(tr("%1 in feet").arg(caption));
     showLimit(limitedUnit_);
 }
 

@@ -154,6 +154,9 @@ void LevelWindow::retranslate()
         p.caption->setText(captions[channel - 1]);
         p.levelLabel->setText(tr("Level"));
         p.mute->setStateTexts(tr("Muted"), tr("Mute"));
+        p.slider->setAccessibleName(tr("Channel %1 gain").arg(channel));
+        p.value->setAccessibleName(tr("Channel %1 gain value").arg(channel));
+        p.mute->setAccessibleName(tr("Channel %1 mute").arg(channel));
     }
 }
 

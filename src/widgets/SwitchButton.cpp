@@ -2,6 +2,7 @@
 
 #include "widgets/ColorMix.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QStyle>
@@ -19,6 +20,7 @@ constexpr int kIndicatorGap = 6;
 SwitchButton::SwitchButton(QWidget* parent) : QAbstractButton(parent)
 {
     setCheckable(true);
+    showState();
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
@@ -57,10 +59,18 @@ void SwitchButton::nextCheckState()
     showState();
 }
 
+void SwitchButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        showState();
+    QAbstractButton::changeEvent(event);
+}
+
 void SwitchButton::showState()
 {
     if (followsState_)
         setText(isChecked() ? onText_ : offText_);
+    setAccessibleDescription(isChecked() ? tr("On") : tr("Off"));
 }
 
 int SwitchButton::indicatorDiameter() const

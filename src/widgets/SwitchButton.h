@@ -8,7 +8,8 @@ namespace sorvane
 
 // A small on/off push switch with a text and an indicator lamp that lights
 // while it is on ("Mute", "ON"). Click or space toggles it. The owner sets
-// the text and sets it again when the language changes.
+// the text and sets it again when the language changes. Screen readers hear
+// its state as its description: "On" or "Off".
 class SwitchButton : public QAbstractButton
 {
     Q_OBJECT
@@ -35,6 +36,7 @@ protected:
     // setChecked() and clicks, signals blocked or not.
     void checkStateSet() override;
     void nextCheckState() override;
+    void changeEvent(QEvent* event) override;
 
 private:
     int indicatorDiameter() const;
