@@ -62,7 +62,7 @@ DelayWindow::DelayWindow(Session& session, TopicHelp& help, QWidget* parent)
             const bool taken = editor_.typed(unit, text);
             showEditor(true);
             showLimit(taken && editor_.typedWasLimited() ? std::optional<Unit>(unit)
-                                                          : std::nullopt);
+                                                         : std::nullopt);
         });
     }
     grid->setColumnStretch(2, 1);
@@ -140,9 +140,9 @@ void DelayWindow::showLimit(std::optional<Unit> unit)
     static const char* const UnitTexts[3] = {"ms", "mm", "ft"};
     const std::size_t index =
         std::size_t(std::find(Units.begin(), Units.end(), *unit) - Units.begin());
-    status_->setText(tr("Delay limited to %1 %2")
-                         .arg(QString::number(editor_.value(*unit), 'f', 2),
-                              QLatin1String(UnitTexts[index])));
+    status_->setText(
+        tr("Delay limited to %1 %2")
+            .arg(QString::number(editor_.value(*unit), 'f', 2), QLatin1String(UnitTexts[index])));
 }
 
 void DelayWindow::load()

@@ -24,8 +24,8 @@ QList<SliderScale::Mark> SliderScale::marks() const
     QList<Mark> marks;
     if (!slider_ || !labeller_)
         return marks;
-    const int interval = slider_->tickInterval() > 0 ? slider_->tickInterval()
-                                                     : std::max(1, slider_->pageStep());
+    const int interval =
+        slider_->tickInterval() > 0 ? slider_->tickInterval() : std::max(1, slider_->pageStep());
     for (int value = slider_->minimum(); value <= slider_->maximum(); value += interval)
         marks.append({value, labeller_(value), positionOf(value)});
     return marks;
@@ -51,8 +51,8 @@ int SliderScale::positionOf(int value) const
                             ? slider_->invertedAppearance() != (option.direction == Qt::RightToLeft)
                             : !slider_->invertedAppearance();
     option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
-    const QRect handle =
-        slider_->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider_);
+    const QRect handle = slider_->style()->subControlRect(QStyle::CC_Slider, &option,
+                                                          QStyle::SC_SliderHandle, slider_);
     const QPoint centre = slider_->mapToGlobal(handle.center());
     return mapFromGlobal(centre).y();
 }
@@ -73,9 +73,8 @@ QSize SliderScale::minimumSizeHint() const
 
 bool SliderScale::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == slider_ &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-         event->type() == QEvent::StyleChange))
+    if (watched == slider_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                               event->type() == QEvent::StyleChange))
         update();
     return QWidget::eventFilter(watched, event);
 }
@@ -83,8 +82,8 @@ bool SliderScale::eventFilter(QObject* watched, QEvent* event)
 void SliderScale::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled,
-                                   QPalette::WindowText));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::WindowText));
     const int lineHeight = fontMetrics().height();
     for (const Mark& mark : marks()) {
         const QRect area(0, mark.y - lineHeight / 2, width() - 2, lineHeight);

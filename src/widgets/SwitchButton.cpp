@@ -84,8 +84,8 @@ QSize SwitchButton::sizeHint() const
     // As wide as its widest text, so that it keeps its size as it toggles.
     int widest = metrics.horizontalAdvance(text());
     if (followsState_)
-        widest = std::max({widest, metrics.horizontalAdvance(onText_),
-                           metrics.horizontalAdvance(offText_)});
+        widest = std::max(
+            {widest, metrics.horizontalAdvance(onText_), metrics.horizontalAdvance(offText_)});
     const int textWidth = widest == 0 ? 0 : kIndicatorGap + widest;
     const QSize contents(indicatorDiameter() + textWidth + 4,
                          std::max(metrics.height(), indicatorDiameter()));

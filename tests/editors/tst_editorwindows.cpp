@@ -184,17 +184,29 @@ void TestEditorWindows::delayTypedBeyondTheRangeIsTold_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("told");
-    QTest::newRow("20 ms") << "EDIT1" << "20" << "7.08ms"
+    QTest::newRow("20 ms") << "EDIT1"
+                           << "20"
+                           << "7.08ms"
                            << "Delay limited to 7.08 ms";
-    QTest::newRow("5000 mm") << "edit2" << "5000" << "2429.58mm"
+    QTest::newRow("5000 mm") << "edit2"
+                             << "5000"
+                             << "2429.58mm"
                              << "Delay limited to 2429.58 mm";
-    QTest::newRow("-3 ft") << "edit3" << "-3" << "0.00ft"
+    QTest::newRow("-3 ft") << "edit3"
+                           << "-3"
+                           << "0.00ft"
                            << "Delay limited to 0.00 ft";
-    QTest::newRow("within the range") << "EDIT1" << "3" << "3.00ms"
+    QTest::newRow("within the range") << "EDIT1"
+                                      << "3"
+                                      << "3.00ms"
                                       << "";
-    QTest::newRow("7.09 ms is the last step, not a limit") << "EDIT1" << "7.09" << "7.08ms"
+    QTest::newRow("7.09 ms is the last step, not a limit") << "EDIT1"
+                                                           << "7.09"
+                                                           << "7.08ms"
                                                            << "";
-    QTest::newRow("no number") << "EDIT1" << "abc" << "0.00ms"
+    QTest::newRow("no number") << "EDIT1"
+                               << "abc"
+                               << "0.00ms"
                                << "";
 }
 

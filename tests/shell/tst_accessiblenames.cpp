@@ -71,13 +71,11 @@ QList<QWidget*> Controls(QWidget* window)
         if (widget->objectName() == QLatin1String("qt_toolbar_ext_button") ||
             widget->objectName() == QLatin1String("qt_menubar_ext_button"))
             continue;
-        const bool control = qobject_cast<QAbstractButton*>(widget) ||
-                             qobject_cast<QAbstractSlider*>(widget) ||
-                             qobject_cast<QLineEdit*>(widget) ||
-                             qobject_cast<QAbstractSpinBox*>(widget) ||
-                             qobject_cast<QComboBox*>(widget) ||
-                             qobject_cast<SpinButton*>(widget) ||
-                             (widget->focusPolicy() & Qt::TabFocus);
+        const bool control =
+            qobject_cast<QAbstractButton*>(widget) || qobject_cast<QAbstractSlider*>(widget) ||
+            qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
+            qobject_cast<QComboBox*>(widget) || qobject_cast<SpinButton*>(widget) ||
+            (widget->focusPolicy() & Qt::TabFocus);
         if (control)
             controls << widget;
     }
@@ -234,20 +232,21 @@ void TestAccessibleNames::everyControlIsNamed()
     QVERIFY(!controls.isEmpty());
     QHash<QString, QString> seen; // name -> object name
     for (QWidget* control : controls) {
-        const QString what =
-            QStringLiteral("%1 (%2)").arg(control->objectName(), control->metaObject()->className());
+        const QString what = QStringLiteral("%1 (%2)").arg(control->objectName(),
+                                                           control->metaObject()->className());
         const QString name = AccessibleName(control);
         QVERIFY2(!name.trimmed().isEmpty(), qPrintable(what + " has no name"));
-        QVERIFY2(!seen.contains(name),
-                 qPrintable(QStringLiteral("%1 and %2 are both \"%3\"").arg(what, seen[name], name)));
+        QVERIFY2(
+            !seen.contains(name),
+            qPrintable(QStringLiteral("%1 and %2 are both \"%3\"").arg(what, seen[name], name)));
         seen.insert(name, what);
         // In Chinese the names are Chinese, short Latin terms aside (Q, ID, dB, COM, PEQ).
         if (chinese) {
             QString latin = name;
             latin.remove(QRegularExpression("\\b(Q|ID|dB|COM|PEQ|OK)\\b"));
             const bool english = latin.contains(QRegularExpression("[A-Za-z]{3,}"));
-            const bool drawnTextOnly = qobject_cast<QAbstractButton*>(control) &&
-                                       control->accessibleName().isEmpty();
+            const bool drawnTextOnly =
+                qobject_cast<QAbstractButton*>(control) && control->accessibleName().isEmpty();
             QVERIFY2(!english || drawnTextOnly, qPrintable(what + ": " + name));
         }
     }
@@ -269,10 +268,10 @@ void TestAccessibleNames::namesSayWhatTheySet_data()
     QTest::newRow("PEQ flat") << editor << 2 << int(EditorKind::Peq) << 3 << "CheckBox5"
                               << "Low PEQ band 4 flat"
                               << "低音均衡第4段平直";
-    QTest::newRow("crossover high-pass") << editor << 2 << int(EditorKind::Crossover) << 3
-                                         << "Scrollbar1"
-                                         << "Low Xover high-pass frequency"
-                                         << "低音分频高通频率";
+    QTest::newRow("crossover high-pass")
+        << editor << 2 << int(EditorKind::Crossover) << 3 << "Scrollbar1"
+        << "Low Xover high-pass frequency"
+        << "低音分频高通频率";
     QTest::newRow("level slider") << editor << 2 << int(EditorKind::Gain) << 1 << "fctrackbar1"
                                   << "Channel 1 gain"
                                   << "通道1增益";

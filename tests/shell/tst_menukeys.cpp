@@ -89,8 +89,7 @@ void TestMenuKeys::mnemonicPlacement_data()
     QTest::addColumn<QString>("marked");
     QTest::newRow("first letter") << "File" << QChar('F') << "&File";
     QTest::newRow("inside, any case") << "Exit" << QChar('X') << "E&xit";
-    QTest::newRow("lower-case letter asked")
-        << "Open..." << QChar('o') << "&Open...";
+    QTest::newRow("lower-case letter asked") << "Open..." << QChar('o') << "&Open...";
     QTest::newRow("Chinese") << "文件" << QChar('F') << "文件(&F)";
     QTest::newRow("Chinese before the dots") << "打开..." << QChar('O') << "打开(&O)...";
     QTest::newRow("dots and a space") << "搜索... " << QChar('S') << "搜索(&S)... ";
@@ -196,11 +195,10 @@ void TestMenuKeys::toolbarCommandsAreInTheMenus()
             continue;
         ++commands;
         // The toolbar's Save is File > Save... that also reopens the port.
-        const bool reachable =
-            inMenus.contains(action) ||
-            std::any_of(inMenus.begin(), inMenus.end(), [action](QAction* item) {
-                return Shown(item->text()) == Shown(action->text());
-            });
+        const bool reachable = inMenus.contains(action) ||
+                               std::any_of(inMenus.begin(), inMenus.end(), [action](QAction* item) {
+                                   return Shown(item->text()) == Shown(action->text());
+                               });
         QVERIFY2(reachable, qPrintable(action->objectName()));
     }
     QVERIFY(commands > 0);
