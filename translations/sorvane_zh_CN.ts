@@ -546,6 +546,22 @@ Please select another COM port.</source>
 <context>
     <name>sorvane::DelayWindow</name>
     <message>
+        <source>%1 in milliseconds</source>
+        <translation>%1（毫秒）</translation>
+    </message>
+    <message>
+        <source>%1 in millimetres</source>
+        <translation>%1（毫米）</translation>
+    </message>
+    <message>
+        <source>%1 in feet</source>
+        <translation>%1（英尺）</translation>
+    </message>
+    <message>
+        <source>Delay limited to %1 %2</source>
+        <translation>延时已限制为 %1 %2</translation>
+    </message>
+    <message>
         <source>Feet</source>
         <translation>英尺</translation>
     </message>
@@ -571,6 +587,50 @@ Please select another COM port.</source>
 </context>
 <context>
     <name>sorvane::GroupWindow</name>
+    <message>
+        <source>Group %1 %2</source>
+        <translation>第%1组 %2</translation>
+    </message>
+    <message>
+        <source>Group %1 show array gain</source>
+        <translation>第%1组 显示矩阵增益</translation>
+    </message>
+    <message>
+        <source>Group %1 array gain</source>
+        <translation>第%1组 矩阵增益</translation>
+    </message>
+    <message>
+        <source>Group %1 array gain value</source>
+        <translation>第%1组 矩阵增益数值</translation>
+    </message>
+    <message>
+        <source>Group %1 mute</source>
+        <translation>第%1组 静音</translation>
+    </message>
+    <message>
+        <source>Group %1 online</source>
+        <translation>第%1组 连机</translation>
+    </message>
+    <message>
+        <source>Group %1 offline</source>
+        <translation>第%1组 离线</translation>
+    </message>
+    <message>
+        <source>Group %1 search</source>
+        <translation>第%1组 搜索</translation>
+    </message>
+    <message>
+        <source>Group %1 device ID</source>
+        <translation>第%1组 地址码</translation>
+    </message>
+    <message>
+        <source>Group %1 level display</source>
+        <translation>第%1组 电平显示</translation>
+    </message>
+    <message>
+        <source>Muted</source>
+        <translation>已静音</translation>
+    </message>
     <message>
         <source>In</source>
         <translation>入</translation>
@@ -675,6 +735,22 @@ Please select another COM port.</source>
 <context>
     <name>sorvane::LevelWindow</name>
     <message>
+        <source>Channel %1 gain</source>
+        <translation>通道%1增益</translation>
+    </message>
+    <message>
+        <source>Channel %1 gain value</source>
+        <translation>通道%1增益数值</translation>
+    </message>
+    <message>
+        <source>Channel %1 mute</source>
+        <translation>通道%1静音</translation>
+    </message>
+    <message>
+        <source>Muted</source>
+        <translation>已静音</translation>
+    </message>
+    <message>
         <source>High</source>
         <translation>高</translation>
     </message>
@@ -697,6 +773,38 @@ Please select another COM port.</source>
 </context>
 <context>
     <name>sorvane::LimiterWindow</name>
+    <message>
+        <source>%1 on or off</source>
+        <translation>%1开关</translation>
+    </message>
+    <message>
+        <source>%1 threshold</source>
+        <translation>%1门限</translation>
+    </message>
+    <message>
+        <source>%1 hold time</source>
+        <translation>%1保持时间</translation>
+    </message>
+    <message>
+        <source>%1 attack time</source>
+        <translation>%1上冲时间</translation>
+    </message>
+    <message>
+        <source>%1 decay time</source>
+        <translation>%1释放时间</translation>
+    </message>
+    <message>
+        <source>%1 post gain</source>
+        <translation>%1后级增益</translation>
+    </message>
+    <message>
+        <source>%1 value</source>
+        <translation>%1数值</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>关</translation>
+    </message>
     <message>
         <source>Attack Time</source>
         <translation>上冲时间</translation>
@@ -887,6 +995,10 @@ Please select another COM port.</source>
 <context>
     <name>sorvane::NewGroupDialog</name>
     <message>
+        <source>Group name</source>
+        <translation>组名</translation>
+    </message>
+    <message>
         <source>New Group</source>
         <translation>新建分组</translation>
     </message>
@@ -909,6 +1021,46 @@ Please select another COM port.</source>
 </context>
 <context>
     <name>sorvane::PeqWindow</name>
+    <message>
+        <source>%1 selected band</source>
+        <translation>%1当前频段</translation>
+    </message>
+    <message>
+        <source>%1 selected band frequency</source>
+        <translation>%1当前频段频率</translation>
+    </message>
+    <message>
+        <source>%1 selected band gain</source>
+        <translation>%1当前频段增益</translation>
+    </message>
+    <message>
+        <source>%1 selected band Q</source>
+        <translation>%1当前频段Q值</translation>
+    </message>
+    <message>
+        <source>%1 value</source>
+        <translation>%1数值</translation>
+    </message>
+    <message>
+        <source>%1 band %2 frequency</source>
+        <translation>%1第%2段频率</translation>
+    </message>
+    <message>
+        <source>%1 band %2 gain</source>
+        <translation>%1第%2段增益</translation>
+    </message>
+    <message>
+        <source>%1 band %2 Q</source>
+        <translation>%1第%2段Q值</translation>
+    </message>
+    <message>
+        <source>%1 band %2 flat</source>
+        <translation>%1第%2段平直</translation>
+    </message>
+    <message>
+        <source>%1 set every band to 0 dB</source>
+        <translation>%1全部频段设为0dB</translation>
+    </message>
     <message>
         <source>PEQ</source>
         <translation>均衡</translation>
@@ -1006,6 +1158,30 @@ Please select another COM port.</source>
 <context>
     <name>sorvane::XoverWindow</name>
     <message>
+        <source>%1 high-pass</source>
+        <translation>%1高通</translation>
+    </message>
+    <message>
+        <source>%1 low-pass</source>
+        <translation>%1低通</translation>
+    </message>
+    <message>
+        <source>%1 slope</source>
+        <translation>%1斜率</translation>
+    </message>
+    <message>
+        <source>%1 slope step</source>
+        <translation>%1斜率选择</translation>
+    </message>
+    <message>
+        <source>%1 frequency</source>
+        <translation>%1频率</translation>
+    </message>
+    <message>
+        <source>%1 frequency value</source>
+        <translation>%1频率数值</translation>
+    </message>
+    <message>
         <source>HIGH PASS FILTER</source>
         <translation>高通滤波器</translation>
     </message>
@@ -1016,6 +1192,39 @@ Please select another COM port.</source>
     <message>
         <source>SLOPE</source>
         <translation>斜率</translation>
+    </message>
+</context>
+<context>
+    <name>sorvane::SwitchButton</name>
+    <message>
+        <source>On</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>关</translation>
+    </message>
+</context>
+<context>
+    <name>sorvane::RockerSwitch</name>
+    <message>
+        <source>On</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>关</translation>
+    </message>
+</context>
+<context>
+    <name>sorvane::PhaseWindow</name>
+    <message>
+        <source>%1 0 degrees</source>
+        <translation>%1 0度</translation>
+    </message>
+    <message>
+        <source>%1 180 degrees</source>
+        <translation>%1 180度</translation>
     </message>
 </context>
 </TS>

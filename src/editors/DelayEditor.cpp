@@ -78,13 +78,15 @@ void DelayEditor::flushPending()
     pacer_.flush();
 }
 
-QString DelayEditor::text(Unit unit) const
+double DelayEditor::value(Unit unit) const
 {
     const double ms = milliseconds();
-    const double shown = unit == Unit::Millimetres ? ms * MmPerMs
-                         : unit == Unit::Feet      ? ms * FeetPerMs
-                                                   : ms;
-    return QString::number(shown, 'f', 2) + Suffix(unit, sent_);
+    return unit == Unit::Millimetres ? ms * MmPerMs : unit == Unit::Feet ? ms * FeetPerMs : ms;
+}
+
+QString DelayEditor::text(Unit unit) const
+{
+    return QString::number(value(unit), 'f', 2) + Suffix(unit, sent_);
 }
 
 void DelayEditor::sliderMoved(int step)
@@ -108,7 +110,9 @@ bool DelayEditor::typed(Unit unit, const QString& text)
                       : unit == Unit::Feet      ? *value / FeetPerMs
                                                 : *value;
     // Clamped as a double first: a huge typed value must not overflow the int.
-    const double nearest = std::clamp(std::floor(ms / MsPerStep + 0.5), 0.0, double(MaxStep));
+    const double unlimited = std::floor(ms / MsPerStep + 0.5);
+    const double nearest = std::clamp(unlimited, 0.0, double(MaxStep));
+    typedLimited_ = nearest != unlimited;
     moveTo(static_cast<int>(nearest));
     return true;
 }

@@ -61,6 +61,11 @@ public:
     // as if moved there. Text that is no number changes nothing and gives
     // false.
     bool typed(Unit unit, const QString& text);
+    // Whether the value typed last lay beyond the slider's range and was
+    // taken to its nearest end (20 ms becomes 7.08 ms).
+    bool typedWasLimited() const { return typedLimited_; }
+    // The delay in a box's unit.
+    double value(Unit unit) const;
 
     // The 350 ms tick.
     void tick() override;
@@ -85,6 +90,7 @@ private:
     int step_ = 0;
     bool shown_ = false;
     bool sent_ = false; // the boxes show the sent suffixes
+    bool typedLimited_ = false;
 };
 
 } // namespace sorvane

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace sorvane
 {
@@ -39,6 +40,7 @@ DelayWindow::DelayWindow(Session& session, TopicHelp& help, QWidget* parent)
         if (action == QAbstractSlider::SliderNoAction)
             return;
         setHighlighted(true);
+        showLimit(std::nullopt);
         const int step = slider_->sliderPosition();
         if (step != editor_.step())
             editor_.sliderMoved(step);
@@ -57,13 +59,20 @@ DelayWindow::DelayWindow(Session& session, TopicHelp& help, QWidget* parent)
         grid->addWidget(unitLabels_[i], int(i), 1);
         // Whatever was typed, the boxes show the delay the slider is at now.
         connect(box, &EntryBox::textEntered, this, [this, unit = Units[i]](const QString& text) {
-            editor_.typed(unit, text);
+            const bool taken = editor_.typed(unit, text);
             showEditor(true);
+            showLimit(taken && editor_.typedWasLimited() ? std::optional<Unit>(unit)
+                                                         : std::nullopt);
         });
     }
     grid->setColumnStretch(2, 1);
 
-    QHBoxLayout* buttons = createOkHelpRow("dxButton1", "dxButton2");
+    // The window's own word on a typed value it could not take as it stood.
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("DelayStatus"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(status_);
+    createOkHelpRow("dxButton1", "dxButton2", buttons);
 
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize); // a panel, not a resizable window
@@ -121,8 +130,24 @@ void DelayWindow::setHighlighted(bool highlighted)
         box->setHighlighted(highlighted);
 }
 
+void DelayWindow::showLimit(std::optional<Unit> unit)
+{
+    limitedUnit_ = unit;
+    if (!unit) {
+        status_->clear();
+        return;
+    }
+    static const char* const UnitTexts[3] = {"ms", "mm", "ft"};
+    const std::size_t index =
+        std::size_t(std::find(Units.begin(), Units.end(), *unit) - Units.begin());
+    status_->setText(
+        tr("Delay limited to %1 %2")
+            .arg(QString::number(editor_.value(*unit), 'f', 2), QLatin1String(UnitTexts[index])));
+}
+
 void DelayWindow::load()
 {
+    showLimit(std::nullopt);
     setHighlighted(false);
     editor_.load(group(), channel());
     showEditor(true);
@@ -147,6 +172,12 @@ void DelayWindow::retranslate()
     unitLabels_[0]->setText(tr("Millisecond"));
     unitLabels_[1]->setText(tr("Millimetre"));
     unitLabels_[2]->setText(tr("Feet"));
+    const QString caption = captionText();
+    slider_->setAccessibleName(caption);
+    boxes_[0]->setAccessibleName(tr("%1 in milliseconds").arg(caption));
+    boxes_[1]->setAccessibleName(tr("%1 in millimetres").arg(caption));
+    boxes_[2]->setAccessibleName(tr("%1 in feet").arg(caption));
+    showLimit(limitedUnit_);
 }
 
 void DelayWindow::showEvent(QShowEvent* event)

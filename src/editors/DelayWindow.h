@@ -9,6 +9,7 @@
 #include "editors/EditorWindow.h"
 
 #include <array>
+#include <optional>
 
 class QLabel;
 class QSlider;
@@ -47,11 +48,16 @@ private:
     void setHighlighted(bool highlighted);
     // The mouse or a key let go of the slider.
     void sliderLetGo();
+    // Tells that a typed value was taken to the end of the range, in the
+    // unit it was typed in; nothing clears the line.
+    void showLimit(std::optional<Unit> unit);
 
     DelayEditor editor_;
     QSlider* slider_ = nullptr;
     std::array<EntryBox*, 3> boxes_{};
     std::array<QLabel*, 3> unitLabels_{};
+    QLabel* status_ = nullptr;
+    std::optional<Unit> limitedUnit_;
 };
 
 } // namespace sorvane

@@ -119,10 +119,15 @@ void EditorWindow::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
 }
 
+QString EditorWindow::captionText() const
+{
+    return caption_ ? QCoreApplication::translate(EditorCaptionContext, caption_) : windowTitle();
+}
+
 void EditorWindow::relabel()
 {
     if (caption_)
-        setWindowTitle(QCoreApplication::translate(EditorCaptionContext, caption_));
+        setWindowTitle(captionText());
     if (ok_)
         ok_->setText(tr("OK"));
     if (helpButton_)

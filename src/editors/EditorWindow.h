@@ -59,6 +59,10 @@ protected:
     QHBoxLayout* createOkHelpRow(const char* okName, const char* helpName,
                                  QHBoxLayout* row = nullptr);
 
+    // The window's caption in the current language ("High PEQ"), which
+    // starts the accessible names of its controls.
+    QString captionText() const;
+
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;

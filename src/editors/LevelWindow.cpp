@@ -1,6 +1,7 @@
 #include "editors/LevelWindow.h"
 
 #include "widgets/NumericBox.h"
+#include "widgets/SliderScale.h"
 #include "widgets/SwitchButton.h"
 
 #include <QFrame>
@@ -17,6 +18,15 @@ namespace
 {
 constexpr int SliderHeight = 220;
 constexpr int TenthsPerDecibel = 10;
+const QColor MutedColor(230, 40, 40);
+
+// The fader's tick labels: "+6 dB", "0 dB", "-6 dB" ... "-60 dB".
+QString TickText(int tenths)
+{
+    const int decibels = tenths / TenthsPerDecibel;
+    return decibels > 0 ? QStringLiteral("+%1 dB").arg(decibels)
+                        : QStringLiteral("%1 dB").arg(decibels);
+}
 } // namespace
 
 LevelWindow::LevelWindow(Session& session, TopicHelp& help, QWidget* parent)
@@ -72,13 +82,25 @@ QFrame* LevelWindow::buildPanel(int channel)
     p.value->setUnit(QStringLiteral("dB"));
     p.value->setAlignment(Qt::AlignCenter);
 
+    p.scale = new SliderScale(p.slider, TickText, p.frame);
+    p.scale->setObjectName(QStringLiteral("FaderScale%1").arg(channel));
+    p.scale->setFixedHeight(SliderHeight);
+
     p.mute = new SwitchButton(p.frame);
     p.mute->setObjectName(QStringLiteral("SW%1").arg(channel));
+    // Muted reads as muted: a red lamp and the word.
+    p.mute->setIndicatorColor(MutedColor);
+
+    auto* fader = new QHBoxLayout;
+    fader->addStretch();
+    fader->addWidget(p.scale);
+    fader->addWidget(p.slider);
+    fader->addStretch();
 
     auto* layout = new QVBoxLayout(p.frame);
     layout->addWidget(p.caption);
     layout->addWidget(p.levelLabel);
-    layout->addWidget(p.slider, 0, Qt::AlignHCenter);
+    layout->addLayout(fader);
     layout->addWidget(p.value);
     layout->addWidget(p.mute, 0, Qt::AlignHCenter);
 
@@ -131,7 +153,10 @@ void LevelWindow::retranslate()
         Panel& p = panel(channel);
         p.caption->setText(captions[channel - 1]);
         p.levelLabel->setText(tr("Level"));
-        p.mute->setText(tr("Mute"));
+        p.mute->setStateTexts(tr("Muted"), tr("Mute"));
+        p.slider->setAccessibleName(tr("Channel %1 gain").arg(channel));
+        p.value->setAccessibleName(tr("Channel %1 gain value").arg(channel));
+        p.mute->setAccessibleName(tr("Channel %1 mute").arg(channel));
     }
 }
 

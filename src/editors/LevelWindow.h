@@ -18,6 +18,7 @@ namespace sorvane
 {
 
 class NumericBox;
+class SliderScale;
 class SwitchButton;
 
 class LevelWindow : public EditorWindow
@@ -40,6 +41,7 @@ private:
         QLabel* caption = nullptr;
         QLabel* levelLabel = nullptr;
         QSlider* slider = nullptr;
+        SliderScale* scale = nullptr;
         NumericBox* value = nullptr;
         SwitchButton* mute = nullptr;
     };

@@ -170,12 +170,24 @@ void LimiterWindow::drawCurve()
 void LimiterWindow::retranslate()
 {
     title_->setText(tr("Limit"));
-    switch_->setText(tr("ON"));
+    // The switch says whether the limiter is on or off.
+    switch_->setStateTexts(tr("ON"), tr("OFF"));
     rows_[Control::Threshold].label->setText(tr("Threshold"));
     rows_[Control::Hold].label->setText(tr("Hold Time"));
     rows_[Control::Attack].label->setText(tr("Attack Time"));
     rows_[Control::Decay].label->setText(tr("Decay Time"));
     rows_[Control::PostGain].label->setText(tr("Post Gain"));
+
+    const QString caption = captionText();
+    switch_->setAccessibleName(tr("%1 on or off").arg(caption));
+    const QString what[LimiterEditor::ControlCount] = {tr("%1 threshold"), tr("%1 hold time"),
+                                                       tr("%1 attack time"), tr("%1 decay time"),
+                                                       tr("%1 post gain")};
+    for (int i = 0; i < LimiterEditor::ControlCount; ++i) {
+        const QString name = what[i].arg(caption);
+        rows_[std::size_t(i)].slider->setAccessibleName(name);
+        rows_[std::size_t(i)].box->setAccessibleName(tr("%1 value").arg(name));
+    }
 }
 
 } // namespace sorvane

@@ -343,6 +343,25 @@ void PeqWindow::retranslate()
     for (const BandRow& row : rows_)
         row.flat->setText(tr("Flat"));
     zeroDb_->setText(tr("Set 0dB"));
+
+    const QString caption = captionText();
+    bandSelector_->setAccessibleName(tr("%1 selected band").arg(caption));
+    const QString selected[3] = {tr("%1 selected band frequency"), tr("%1 selected band gain"),
+                                 tr("%1 selected band Q")};
+    const std::array<QWidget*, 3> selectedBoxes = {selectedFrequency_, selectedGain_, selectedQ_};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const QString name = selected[i].arg(caption);
+        sliders_[i]->setAccessibleName(name);
+        selectedBoxes[i]->setAccessibleName(tr("%1 value").arg(name));
+    }
+    for (int band = 1; band <= BandCount; ++band) {
+        const BandRow& row = rows_[std::size_t(band - 1)];
+        row.frequency->setAccessibleName(tr("%1 band %2 frequency").arg(caption).arg(band));
+        row.gain->setAccessibleName(tr("%1 band %2 gain").arg(caption).arg(band));
+        row.q->setAccessibleName(tr("%1 band %2 Q").arg(caption).arg(band));
+        row.flat->setAccessibleName(tr("%1 band %2 flat").arg(caption).arg(band));
+    }
+    zeroDb_->setAccessibleName(tr("%1 set every band to 0 dB").arg(caption));
 }
 
 } // namespace sorvane

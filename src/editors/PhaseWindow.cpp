@@ -54,6 +54,13 @@ void PhaseWindow::load()
     (editor_.isInverted() ? inverted_ : normal_)->setChecked(true);
 }
 
+void PhaseWindow::retranslate()
+{
+    // The buttons show "0'" and "180'"; a screen reader says what they set.
+    normal_->setAccessibleName(tr("%1 0 degrees").arg(captionText()));
+    inverted_->setAccessibleName(tr("%1 180 degrees").arg(captionText()));
+}
+
 void PhaseWindow::choose(bool inverted)
 {
     editor_.choose(inverted);

@@ -21,7 +21,7 @@ public:
 
 protected:
     void load() override;
-    void retranslate() override {}
+    void retranslate() override;
 
 private:
     void choose(bool inverted);

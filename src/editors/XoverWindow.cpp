@@ -212,6 +212,16 @@ void XoverWindow::retranslate()
     section(Side::LowPass).box->setTitle(tr("LOW PASS FILTER"));
     for (Section& s : sections_)
         s.slopeLabel->setText(tr("SLOPE"));
+
+    const QString caption = captionText();
+    const QString filters[2] = {tr("%1 high-pass").arg(caption), tr("%1 low-pass").arg(caption)};
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        Section& s = sections_[i];
+        s.slopeText->setAccessibleName(tr("%1 slope").arg(filters[i]));
+        s.spin->setAccessibleName(tr("%1 slope step").arg(filters[i]));
+        s.slider->setAccessibleName(tr("%1 frequency").arg(filters[i]));
+        s.frequency->setAccessibleName(tr("%1 frequency value").arg(filters[i]));
+    }
 }
 
 void XoverWindow::showEvent(QShowEvent* event)

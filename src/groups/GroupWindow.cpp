@@ -13,6 +13,7 @@
 #include "widgets/UserPrompts.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -179,6 +180,8 @@ QWidget* GroupWindow::buildArrayGain()
     mute_ = new SwitchButton(valuePanel_);
     mute_->setObjectName(QStringLiteral("SW1"));
     mute_->setCheckable(true);
+    // Muted reads as muted: a red lamp and the word.
+    mute_->setIndicatorColor(QColor(230, 40, 40));
     valueRow->addWidget(masterLabel_);
     valueRow->addWidget(masterBox_);
     valueRow->addWidget(mute_);
@@ -543,13 +546,36 @@ void GroupWindow::retranslate()
 {
     for (int i = 0; i < 3; ++i)
         sections_[std::size_t(i)]->setTitle(tr(SectionNames[i]));
-    for (const auto& entry : editorButtons_)
+    // Accessible names say which group and which block: "Group 3 Low PEQ".
+    for (const auto& entry : editorButtons_) {
         entry.button->setText(tr(entry.text));
+        const QString block = QCoreApplication::translate(
+            EditorCaptionContext, EditorCaptionSource(entry.kind, entry.channel));
+        entry.button->setAccessibleName(tr("Group %1 %2").arg(group_).arg(block));
+    }
+    arrayGainButton_->setAccessibleName(tr("Group %1 show array gain").arg(group_));
+    masterSlider_->setAccessibleName(tr("Group %1 array gain").arg(group_));
+    masterBox_->setAccessibleName(tr("Group %1 array gain value").arg(group_));
+    mute_->setAccessibleName(tr("Group %1 mute").arg(group_));
+    for (QPushButton* button : {online_, online10_}) {
+        if (button)
+            button->setAccessibleName(tr("Group %1 online").arg(group_));
+    }
+    for (QPushButton* button : {offline_, offline10_}) {
+        if (button)
+            button->setAccessibleName(tr("Group %1 offline").arg(group_));
+    }
+    if (search_)
+        search_->setAccessibleName(tr("Group %1 search").arg(group_));
+    if (idBox_)
+        idBox_->setAccessibleName(tr("Group %1 device ID").arg(group_));
+    if (levelSwitch_)
+        levelSwitch_->setAccessibleName(tr("Group %1 level display").arg(group_));
     arrayGainButton_->setText(group_ == SingleDeviceGroup ? tr("Array Gain", "single device")
                                                           : tr("Array Gain"));
     masterLabel_->setText(group_ == SingleDeviceGroup ? tr("Array Gain", "single device")
                                                       : tr("Array Gain"));
-    mute_->setText(tr("Mute"));
+    mute_->setStateTexts(tr("Muted"), tr("Mute"));
     if (online_) {
         online_->setText(tr("Online"));
         offline_->setText(tr("Offline"));

@@ -121,6 +121,7 @@ void NewGroupDialog::retranslate()
 {
     setWindowTitle(tr("New Group"));
     nameLabel_->setText(tr("Group Name:"));
+    name_->setAccessibleName(tr("Group name"));
     create_->setText(tr("New"));
     cancel_->setText(tr("Cancle"));
     helpButton_->setText(tr("Help"));

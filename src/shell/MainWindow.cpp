@@ -22,6 +22,7 @@
 #include "shell/FileCommands.h"
 #include "shell/HelpCommands.h"
 #include "shell/Language.h"
+#include "shell/Mnemonic.h"
 #include "shell/Settings.h"
 #include "widgets/ScreenFit.h"
 #include "widgets/ToolIcons.h"
@@ -217,6 +218,13 @@ void MainWindow::createActions()
     a.about->setIcon(ToolIcon(ToolIconKind::About));
     a.closeGroup = make("CloseGroup", [this] { closeActiveGroup(); });
     a.closeGroup->setIcon(ToolIcon(ToolIconKind::CloseWindow));
+
+    // The platform's usual keys for the usual commands.
+    a.newGroup->setShortcuts(QKeySequence::New);
+    a.open->setShortcuts(QKeySequence::Open);
+    a.save->setShortcuts(QKeySequence::Save);
+    a.content->setShortcuts(QKeySequence::HelpContents);
+    a.exit->setShortcuts(QKeySequence::Quit);
 }
 
 void MainWindow::createMenus()
@@ -238,6 +246,9 @@ void MainWindow::createMenus()
 
     a.window = menuBar()->addMenu(QString());
     a.window->addActions({a.cascade, a.tileHorizontal, a.tileVertical, a.minimize});
+    // The toolbar is out of the keyboard's reach; its Close is here too.
+    a.window->addSeparator();
+    a.window->addAction(a.closeGroup);
 
     a.help = menuBar()->addMenu(QString());
     a.help->addActions({a.content, a.about});
@@ -306,27 +317,29 @@ void MainWindow::retranslate()
 {
     auto& a = *actions_;
     setWindowTitle(QStringLiteral("Sorvane V2.5B"));
-    a.file->setTitle(tr("File"));
-    a.newGroup->setText(tr("New Group"));
-    a.open->setText(tr("Open..."));
-    a.save->setText(tr("Save..."));
-    a.chinese->setText(QStringLiteral("Chinese"));
-    a.english->setText(QStringLiteral("English"));
-    a.memory->setText(tr("Memory..."));
-    a.exit->setText(tr("Exit"));
-    a.tools->setTitle(tr("Tools"));
-    a.comSetup->setText(tr("COM Setup..."));
-    a.search->setText(tr("Search... "));
-    a.setupId->setText(QStringLiteral("Setup  ID"));
-    a.busMonitor->setText(tr("Bus Monitor..."));
-    a.window->setTitle(tr("Window"));
-    a.cascade->setText(tr("cascade"));
-    a.tileHorizontal->setText(tr("Horizontal"));
-    a.tileVertical->setText(tr("Vertical"));
-    a.minimize->setText(tr("Minimize"));
-    a.help->setTitle(tr("Help"));
-    a.content->setText(tr("Content"));
-    a.about->setText(tr("About..."));
+    // Menu texts carry their Alt keys; the toolbar's hints stay plain.
+    a.file->setTitle(WithMnemonic(tr("File"), u'F'));
+    a.newGroup->setText(WithMnemonic(tr("New Group"), u'N'));
+    a.open->setText(WithMnemonic(tr("Open..."), u'O'));
+    a.save->setText(WithMnemonic(tr("Save..."), u'S'));
+    a.chinese->setText(WithMnemonic(QStringLiteral("Chinese"), u'C'));
+    a.english->setText(WithMnemonic(QStringLiteral("English"), u'E'));
+    a.memory->setText(WithMnemonic(tr("Memory..."), u'M'));
+    a.exit->setText(WithMnemonic(tr("Exit"), u'X'));
+    a.tools->setTitle(WithMnemonic(tr("Tools"), u'T'));
+    a.comSetup->setText(WithMnemonic(tr("COM Setup..."), u'C'));
+    a.search->setText(WithMnemonic(tr("Search... "), u'S'));
+    a.setupId->setText(WithMnemonic(QStringLiteral("Setup  ID"), u'I'));
+    a.busMonitor->setText(WithMnemonic(tr("Bus Monitor..."), u'B'));
+    a.window->setTitle(WithMnemonic(tr("Window"), u'W'));
+    a.cascade->setText(WithMnemonic(tr("cascade"), u'C'));
+    a.tileHorizontal->setText(WithMnemonic(tr("Horizontal"), u'H'));
+    a.tileVertical->setText(WithMnemonic(tr("Vertical"), u'V'));
+    a.minimize->setText(WithMnemonic(tr("Minimize"), u'M'));
+    a.closeGroup->setText(WithMnemonic(tr("Close"), u'O'));
+    a.help->setTitle(WithMnemonic(tr("Help"), u'H'));
+    a.content->setText(WithMnemonic(tr("Content"), u'C'));
+    a.about->setText(WithMnemonic(tr("About..."), u'A'));
 
     a.newGroup->setToolTip(tr("New"));
     a.open->setToolTip(tr("Open"));
@@ -336,7 +349,6 @@ void MainWindow::retranslate()
     a.memory->setToolTip(tr("Memory"));
     a.about->setToolTip(tr("About"));
     a.exit->setToolTip(tr("Exit"));
-    a.closeGroup->setText(tr("Close"));
     a.closeGroup->setToolTip(tr("Close"));
     a.cascade->setToolTip(tr("cascade"));
     a.tileHorizontal->setToolTip(tr("Horizontal"));

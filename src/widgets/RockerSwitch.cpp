@@ -2,6 +2,7 @@
 
 #include "widgets/ColorMix.h"
 
+#include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <algorithm>
@@ -20,6 +21,31 @@ RockerSwitch::RockerSwitch(QWidget* parent) : QAbstractButton(parent)
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    showState();
+}
+
+void RockerSwitch::checkStateSet()
+{
+    QAbstractButton::checkStateSet();
+    showState();
+}
+
+void RockerSwitch::nextCheckState()
+{
+    QAbstractButton::nextCheckState();
+    showState();
+}
+
+void RockerSwitch::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        showState();
+    QAbstractButton::changeEvent(event);
+}
+
+void RockerSwitch::showState()
+{
+    setAccessibleDescription(isChecked() ? tr("On") : tr("Off"));
 }
 
 double RockerSwitch::PivotFraction(bool checked)

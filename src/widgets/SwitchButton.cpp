@@ -2,6 +2,7 @@
 
 #include "widgets/ColorMix.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QStyle>
@@ -19,6 +20,7 @@ constexpr int kIndicatorGap = 6;
 SwitchButton::SwitchButton(QWidget* parent) : QAbstractButton(parent)
 {
     setCheckable(true);
+    showState();
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
@@ -36,6 +38,41 @@ void SwitchButton::setIndicatorColor(const QColor& color)
     update();
 }
 
+void SwitchButton::setStateTexts(const QString& onText, const QString& offText)
+{
+    onText_ = onText;
+    offText_ = offText;
+    followsState_ = true;
+    showState();
+    updateGeometry();
+}
+
+void SwitchButton::checkStateSet()
+{
+    QAbstractButton::checkStateSet();
+    showState();
+}
+
+void SwitchButton::nextCheckState()
+{
+    QAbstractButton::nextCheckState();
+    showState();
+}
+
+void SwitchButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        showState();
+    QAbstractButton::changeEvent(event);
+}
+
+void SwitchButton::showState()
+{
+    if (followsState_)
+        setText(isChecked() ? onText_ : offText_);
+    setAccessibleDescription(isChecked() ? tr("On") : tr("Off"));
+}
+
 int SwitchButton::indicatorDiameter() const
 {
     return std::max(6, fontMetrics().height() * 2 / 3);
@@ -44,7 +81,12 @@ int SwitchButton::indicatorDiameter() const
 QSize SwitchButton::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    const int textWidth = text().isEmpty() ? 0 : kIndicatorGap + metrics.horizontalAdvance(text());
+    // As wide as its widest text, so that it keeps its size as it toggles.
+    int widest = metrics.horizontalAdvance(text());
+    if (followsState_)
+        widest = std::max(
+            {widest, metrics.horizontalAdvance(onText_), metrics.horizontalAdvance(offText_)});
+    const int textWidth = widest == 0 ? 0 : kIndicatorGap + widest;
     const QSize contents(indicatorDiameter() + textWidth + 4,
                          std::max(metrics.height(), indicatorDiameter()));
     QStyleOptionButton option;

@@ -104,8 +104,10 @@ void TestDelayOnBus::opensEachChannel()
         QCOMPARE(bus.texts(), (QStringList{"0.21ms", "71.46mm", "0.23ft"}));
         QVERIFY(!bus.anyHighlighted());
         QStringList units;
-        for (QLabel* label : bus.window->findChildren<QLabel*>())
-            units << label->text();
+        for (QLabel* label : bus.window->findChildren<QLabel*>()) {
+            if (label->objectName() != QLatin1String("DelayStatus")) // empty until a limit
+                units << label->text();
+        }
         QCOMPARE(units, (QStringList{"Millisecond", "Millimetre", "Feet"}));
         bus.window->accept();
 

@@ -95,7 +95,7 @@ void TestLimiterOnBus::channelsOnScreen()
         QVERIFY(bus.open(High));
         QCOMPARE(bus.window->windowTitle(), QString("High Limit"));
         auto* onOff = bus.control<SwitchButton>("SW1");
-        QCOMPARE(onOff->text(), QString("ON"));
+        QCOMPARE(onOff->text(), QString("OFF"));
         QVERIFY(!onOff->isChecked());
         QCOMPARE(bus.slider(1)->value(), 0);
         QVERIFY(!bus.slider(1)->isEnabled());

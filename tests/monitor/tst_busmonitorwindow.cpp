@@ -93,7 +93,7 @@ void TestBusMonitorWindow::toolsMenuOpensItBesideTheMainWindow()
     main.show();
     auto* action = main.findChild<QAction*>("BusMonitor");
     QVERIFY(action);
-    QCOMPARE(action->text(), QString("Bus Monitor..."));
+    QCOMPARE(action->text(), QString("&Bus Monitor..."));
     BusMonitorWindow& monitor = main.busMonitor();
     LinkTap& tap = main.state().link.tap;
     for (int run = 1; run <= 2; ++run) {

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -27,11 +28,15 @@ using namespace sorvane::test;
 
 namespace
 {
+// The titles as shown, without their Alt keys ("&File", "文件(&F)").
 QStringList MenuTitles(QMainWindow& window)
 {
     QStringList titles;
-    for (QAction* action : window.menuBar()->actions())
-        titles << action->text();
+    for (QAction* action : window.menuBar()->actions()) {
+        QString title = action->text();
+        title.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+        titles << title.remove(QLatin1Char('&'));
+    }
     return titles;
 }
 } // namespace
