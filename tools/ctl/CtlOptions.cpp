@@ -226,4 +226,18 @@ QString ResolvePort(const QString& port, QSettings& settings, QString* reason)
     return path;
 }
 
+QString PortInUseNote(const QString& port, QSettings& settings, const QString& devicePath)
+{
+    if (!port.isEmpty())
+        return {};
+    const QString name = PortName(LoadPortNumber(settings));
+    const QString where = devicePath.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, devicePath);
+    if (PortNumberStored(settings))
+        return QStringLiteral("using port %1, the program's setting; --port picks another")
+            .arg(where);
+    return QStringLiteral("using port %1, as no port is set; set one with --port or in the "
+                          "program's COM Setup")
+        .arg(where);
+}
+
 } // namespace sorvane::ctl

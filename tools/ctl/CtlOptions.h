@@ -61,4 +61,8 @@ std::optional<IdRange> ParseIdRange(const QString& text);
 // Empty with a reason when the number names no port here.
 QString ResolvePort(const QString& port, QSettings& settings, QString* reason);
 
+// Without --port, the line that names the port used and where it came from
+// (the program's setting, or COM1 when none is set); empty with --port.
+QString PortInUseNote(const QString& port, QSettings& settings, const QString& devicePath);
+
 } // namespace sorvane::ctl
