@@ -45,11 +45,15 @@ struct ParsedOptions {
     std::optional<Options> options;
     QString error; // one line when options is empty and help is not asked
     bool help = false;
+    bool version = false;
 };
 
 // The arguments after the program name.
 ParsedOptions ParseOptions(const QStringList& arguments);
+// The command lines, for a refused one.
 QString UsageText();
+// --help: the command lines, what each command and option does, the exit statuses.
+QString HelpText();
 
 // "3,7,12-15" as IDs 1..255 in order without repeats; nothing for bad input.
 std::optional<QList<int>> ParseIdList(const QString& text);

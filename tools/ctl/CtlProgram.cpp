@@ -65,7 +65,11 @@ int RunCtlProgram(const QStringList& arguments, const CtlStreams& streams,
     QTextStream& err = streams.err;
     const ParsedOptions parsed = ParseOptions(arguments);
     if (parsed.help) {
-        out << UsageText();
+        out << HelpText();
+        return ExitOk;
+    }
+    if (parsed.version) {
+        out << "sorvane-ctl " << SORVANE_VERSION << '\n';
         return ExitOk;
     }
     if (!parsed.options) {
