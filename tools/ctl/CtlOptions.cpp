@@ -201,10 +201,10 @@ namespace
 {
 const char* const CommandLines =
     "Usage: sorvane-ctl scan [--port COMn|PATH] [--range A-B] [--json]\n"
-    "       sorvane-ctl read --id N --slot S [--port P] [--json] OUT.Pr2\n"
-    "       sorvane-ctl write --id N --slot S [--name NAME] [--port P] [--json] FILE.Pr2\n"
-    "       sorvane-ctl backup [--ids LIST|--range A-B] [--port P] [--json] DIR\n"
-    "       sorvane-ctl restore [--ids LIST] [--port P] [--json] DIR\n";
+    "  or:  sorvane-ctl read --id N --slot S [--port P] [--json] OUT.Pr2\n"
+    "  or:  sorvane-ctl write --id N --slot S [--name NAME] [--port P] [--json] FILE.Pr2\n"
+    "  or:  sorvane-ctl backup [--ids LIST|--range A-B] [--port P] [--json] DIR\n"
+    "  or:  sorvane-ctl restore [--ids LIST] [--port P] [--json] DIR\n";
 } // namespace
 
 QString UsageText()

@@ -10,8 +10,8 @@ using namespace sorvane;
 namespace
 {
 const char* const UsageLines = "Usage: sorvane-pr2 dump [--json] FILE\n"
-                               "       sorvane-pr2 diff A B\n"
-                               "       sorvane-pr2 default OUT\n";
+                               "  or:  sorvane-pr2 diff A B\n"
+                               "  or:  sorvane-pr2 default OUT\n";
 
 // --help: what each command does, for a shell and for the manual page.
 int Help(QTextStream& out)
