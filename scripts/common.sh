@@ -5,7 +5,7 @@ PACKAGES=(
     qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     qt6-translations-l10n libgl-dev fonts-wqy-microhei libchm-dev fp-utils
     xvfb xauth
-    dpkg-dev desktop-file-utils
+    dpkg-dev desktop-file-utils help2man lintian
     clang libclang-rt-14-dev
 )
 

@@ -86,7 +86,17 @@ int AnswerOnTerminal(int argc, char** argv)
         QStringLiteral("check-install"),
         QStringLiteral("Tell where the help file and the Chinese translation were found."));
     parser.addOption(checkInstall);
-    parser.process(app); // --help and --version answer and exit here
+    // The usage line names the program, not the path it was started by (the
+    // manual page is made from this text).
+    if (parser.parse(QCoreApplication::arguments()) && parser.isSet(QStringLiteral("help"))) {
+        const QString path = QCoreApplication::arguments().constFirst();
+        QString text = parser.helpText();
+        if (const qsizetype at = text.indexOf(path); at >= 0)
+            text.replace(at, path.size(), QStringLiteral("sorvane"));
+        QTextStream(stdout) << text;
+        return 0;
+    }
+    parser.process(app); // --help-all, --version and mistakes answer and exit here
     return CheckInstall();
 }
 

@@ -54,6 +54,13 @@ int LoadPortNumber(QSettings& settings)
     return number == 0 ? 1 : number;
 }
 
+bool PortNumberStored(QSettings& settings)
+{
+    bool ok = false;
+    const int value = settings.value(PortKey).toInt(&ok);
+    return ok && (value & 0xFF) != 0;
+}
+
 void SavePortNumber(QSettings& settings, int number)
 {
     settings.setValue(PortKey, number & 0xFF);

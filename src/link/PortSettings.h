@@ -17,6 +17,8 @@ inline constexpr int LastListedPort = 120;
 // PATH/RS232: the port number, 1 when missing, unreadable or 0. Only the low
 // byte counts, as the setting has always been stored.
 int LoadPortNumber(QSettings& settings);
+// Whether PATH/RS232 names a port, rather than LoadPortNumber falling back to 1.
+bool PortNumberStored(QSettings& settings);
 void SavePortNumber(QSettings& settings, int number);
 
 QString PortName(int number); // "COM3"

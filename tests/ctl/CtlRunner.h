@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -46,7 +47,8 @@ inline CtlRun RunCtl(const QStringList& arguments)
 // The tool run inside the test, as its main() runs it, with the operations'
 // fixed waits on a test clock: a recall's 16 s pass in a few real
 // milliseconds while the simulated devices still answer in their time.
-inline CtlRun RunCtlInProcess(const QStringList& arguments)
+inline CtlRun RunCtlInProcess(const QStringList& arguments,
+                              ctl::ProgressStyle style = ctl::ProgressStyle::Lines)
 {
     constexpr int ClockMs = 25;
     QString out;
@@ -55,7 +57,7 @@ inline CtlRun RunCtlInProcess(const QStringList& arguments)
     QTextStream errStream(&err);
     std::FILE* progress = std::tmpfile();
     CtlRun run;
-    run.exitCode = ctl::RunCtlProgram(arguments, {outStream, errStream, progress},
+    run.exitCode = ctl::RunCtlProgram(arguments, {outStream, errStream, progress, style},
                                       std::make_unique<test::TestClock>(ClockMs));
     run.finished = true;
     outStream.flush();
@@ -72,6 +74,27 @@ inline CtlRun RunCtlInProcess(const QStringList& arguments)
     }
     run.err = QString::fromUtf8(progressText) + err;
     return run;
+}
+
+// What a progress bar drew, frame by frame: how much of it was filled and
+// the count beside it ("3/6").
+struct BarFrame {
+    int filled = 0;
+    int width = 0;
+    QString count;
+};
+
+inline QList<BarFrame> BarFrames(const QString& text)
+{
+    static const QRegularExpression frame(QStringLiteral("\\[([# ]+)\\]( \\d+/\\d+)?"));
+    QList<BarFrame> frames;
+    for (auto it = frame.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        const QString bar = match.captured(1);
+        frames.append({static_cast<int>(bar.count(QLatin1Char('#'))), static_cast<int>(bar.size()),
+                       match.captured(2).trimmed()});
+    }
+    return frames;
 }
 
 // A program that differs from the defaults and from every other seed.

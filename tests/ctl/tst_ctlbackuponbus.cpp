@@ -2,6 +2,7 @@
 // devices, on a clean and on a lossy bus, and Ctrl-C in the middle.
 
 #include "CtlOnBus.h"
+#include "CtlOptions.h"
 #include "Manifest.h"
 
 #include <QJsonArray>
@@ -104,6 +105,9 @@ private slots:
     void backupRestoresIntoFreshDevices();
     void lossyBusBackupIsVerifiedOrNamesWhatFailed_data();
     void lossyBusBackupIsVerifiedOrNamesWhatFailed();
+    void absentDeviceIsOneLineAndTheFolderStaysUsable_data();
+    void absentDeviceIsOneLineAndTheFolderStaysUsable();
+    void folderThatCannotBeMadeGivesTheReason();
     void stopLeavesOnlyCompleteFiles_data();
     void stopLeavesOnlyCompleteFiles();
 };
@@ -121,11 +125,26 @@ void TestCtlBackupOnBus::backupRestoresIntoFreshDevices()
 
     SimulatedRig fresh;
     QVERIFY(fresh.start({"--ids", "4,9"}));
-    // The second restore finds the devices as the first left them.
+    // The second restore finds the devices as the first left them. The first
+    // draws its bar: one for the whole run, never running back, ending full.
     for (int run = 1; run <= 2; ++run) {
-        const CtlRun restore = RunCtlInProcess({"restore", "--port", fresh.link, "--json", first});
+        const CtlRun restore =
+            RunCtlInProcess({"restore", "--port", fresh.link, "--json", first},
+                            run == 1 ? ProgressStyle::Bar : ProgressStyle::Lines);
         QVERIFY2(restore.exitCode == 0, qPrintable(restore.err));
         QVERIFY(restore.json().value("ok").toBool());
+        if (run == 1) {
+            const QList<BarFrame> frames = BarFrames(restore.err);
+            QVERIFY(!frames.isEmpty());
+            for (qsizetype i = 1; i < frames.size(); ++i)
+                QVERIFY2(frames[i].filled >= frames[i - 1].filled,
+                         qPrintable(QStringLiteral("the bar falls from %1 to %2 at %3")
+                                        .arg(frames[i - 1].filled)
+                                        .arg(frames[i].filled)
+                                        .arg(frames[i].count)));
+            QCOMPARE(frames.last().filled, frames.last().width);
+            QCOMPARE(frames.last().count, QStringLiteral("%1/%1").arg(Rig().size()));
+        }
 
         const QString again = fresh.file(QStringLiteral("again-%1").arg(run));
         const CtlRun check =
@@ -169,6 +188,60 @@ void TestCtlBackupOnBus::lossyBusBackupIsVerifiedOrNamesWhatFailed()
             }
         }
     }
+}
+
+void TestCtlBackupOnBus::absentDeviceIsOneLineAndTheFolderStaysUsable_data()
+{
+    QTest::addColumn<QString>("ids");
+    QTest::addColumn<QStringList>("saved"); // what the backup lists
+    QStringList four;
+    for (const auto& held : Rig()) {
+        if (held.device == 4)
+            four.append(held.file);
+    }
+    four.sort();
+    QTest::newRow("only an absent ID") << "12" << QStringList{};
+    QTest::newRow("one there, one absent") << "4,12" << four;
+}
+
+void TestCtlBackupOnBus::absentDeviceIsOneLineAndTheFolderStaysUsable()
+{
+    QFETCH(QString, ids);
+    QFETCH(QStringList, saved);
+    SimulatedRig rig;
+    QVERIFY(rig.start(RigArguments(rig)));
+    const QString folder = rig.file("backup");
+    // The same command again: refused only when the first saved something.
+    for (int run = 1; run <= 2; ++run) {
+        const CtlRun result =
+            RunCtlInProcess({"backup", "--port", rig.link, "--ids", ids, "--json", folder});
+        if (run == 2 && !saved.isEmpty()) {
+            QCOMPARE(result.exitCode, int(ExitUsage));
+            QVERIFY(result.err.contains("must be new or empty"));
+            break;
+        }
+        QCOMPARE(result.exitCode, int(ExitFailed));
+        QCOMPARE(result.json().value("failures").toArray(),
+                 QJsonArray{"device 12: did not answer"});
+        QCOMPARE(result.err.count("device 12"), 1);
+        if (saved.isEmpty())
+            QCOMPARE(FilesUnder(folder), QStringList{});
+        else
+            QCOMPARE(CheckListedFilesOnly(folder), saved);
+    }
+}
+
+void TestCtlBackupOnBus::folderThatCannotBeMadeGivesTheReason()
+{
+    SimulatedRig rig;
+    QVERIFY(rig.start(RigArguments(rig)));
+    const QString file = rig.file("a-file");
+    QVERIFY(WriteImage(file, DistinctImage("x", 1)));
+    const QString folder = file + "/backup";
+    const CtlRun result = RunCtlInProcess({"backup", "--port", rig.link, "--ids", "4", folder});
+    QCOMPARE(result.exitCode, int(ExitFailed));
+    QVERIFY2(result.err.contains(folder + ": cannot be written: Not a directory"),
+             qPrintable(result.err));
 }
 
 void TestCtlBackupOnBus::stopLeavesOnlyCompleteFiles_data()

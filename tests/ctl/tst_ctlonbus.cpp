@@ -16,6 +16,8 @@ class TestCtlOnBus : public QObject
 private slots:
     void scanListsTheDevicesInTheRange_data();
     void scanListsTheDevicesInTheRange();
+    void scanBarCountsTheIds_data();
+    void scanBarCountsTheIds();
     void readGivesTheSlotByteForByte_data();
     void readGivesTheSlotByteForByte();
     void writeStoresThenRecalls();
@@ -27,8 +29,12 @@ void TestCtlOnBus::scanListsTheDevicesInTheRange_data()
     QTest::addColumn<int>("low");
     QTest::addColumn<int>("high");
     QTest::addColumn<QString>("listing"); // the plain output
-    QTest::newRow("two of three") << "1-10" << 1 << 10 << "3\tprogram 4\n7\tprogram 0\n";
-    QTest::newRow("edges of the range") << "7-12" << 7 << 12 << "7\tprogram 0\n12\tprogram 16\n";
+    // Device 3 runs program 4, an empty slot; device 7 the working settings it
+    // started with; device 12 its stored program 16.
+    QTest::newRow("two of three")
+        << "1-10" << 1 << 10 << "3\tprogram 4\n7\tprogram 0\t\"  Preset  \"\n";
+    QTest::newRow("edges of the range")
+        << "7-12" << 7 << 12 << "7\tprogram 0\t\"  Preset  \"\n12\tprogram 16\t\"Encore    \"\n";
     QTest::newRow("nobody there") << "20-40" << 20 << 40 << "";
 }
 
@@ -39,8 +45,8 @@ void TestCtlOnBus::scanListsTheDevicesInTheRange()
     QFETCH(int, high);
     QFETCH(QString, listing);
     SimulatedRig rig;
-    QVERIFY(
-        rig.start({"--ids", "3,7,12", "--current-program", "3:4", "--current-program", "12:16"}));
+    QVERIFY(rig.start({"--ids", "3,7,12", "--current-program", "3:4", "--current-program", "12:16",
+                       "--preset", "12:16:Encore"}));
 
     // The first run answers in JSON, the second in lines; both list the same.
     for (int run = 1; run <= 2; ++run) {
@@ -54,9 +60,14 @@ void TestCtlOnBus::scanListsTheDevicesInTheRange()
             QString fromJson;
             for (const auto& value : result.json().value("done").toArray()) {
                 const QJsonObject device = value.toObject();
-                fromJson += QStringLiteral("%1\tprogram %2\n")
+                fromJson += QStringLiteral("%1\tprogram %2")
                                 .arg(device.value("device").toInt())
                                 .arg(device.value("currentProgram").toInt());
+                const QJsonValue name = device.value("programName");
+                QVERIFY(name.isString() || name.isNull());
+                if (name.isString())
+                    fromJson += QStringLiteral("\t\"%1\"").arg(name.toString());
+                fromJson += '\n';
             }
             QCOMPARE(fromJson, listing);
             QVERIFY(result.json().value("ok").toBool());
@@ -77,6 +88,36 @@ void TestCtlOnBus::scanListsTheDevicesInTheRange()
         };
         QTRY_COMPARE(probed(), asked);
     }
+}
+
+void TestCtlOnBus::scanBarCountsTheIds_data()
+{
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<int>("count");
+    QTest::newRow("ten IDs, two answer") << "1-10" << 10;
+    QTest::newRow("one ID") << "7-7" << 1;
+}
+
+void TestCtlOnBus::scanBarCountsTheIds()
+{
+    QFETCH(QString, range);
+    QFETCH(int, count);
+    SimulatedRig rig;
+    QVERIFY(rig.start({"--ids", "3,7"}));
+    const CtlRun result = RunCtlInProcess({"scan", "--port", rig.link, "--range", range},
+                                          ctl::ProgressStyle::Bar);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    // The IDs asked so far out of those to ask, one by one up to all of them.
+    QStringList counts;
+    for (const BarFrame& frame : BarFrames(result.err)) {
+        if (counts.isEmpty() || counts.last() != frame.count)
+            counts.append(frame.count);
+    }
+    QStringList expected;
+    for (int asked = 0; asked <= count; ++asked)
+        expected.append(QStringLiteral("%1/%2").arg(asked).arg(count));
+    QCOMPARE(counts, expected);
+    QCOMPARE(BarFrames(result.err).last().filled, BarFrames(result.err).last().width);
 }
 
 void TestCtlOnBus::readGivesTheSlotByteForByte_data()

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -51,10 +53,14 @@ private slots:
     void tamperedManifestsAreRefused_data();
     void tamperedManifestsAreRefused();
     void progressOffATerminalIsPlainLines();
+    void barNeverRunsBack_data();
+    void barNeverRunsBack();
     void exitStatuses_data();
     void exitStatuses();
     void toolRefusesBeforeTouchingThePort_data();
     void toolRefusesBeforeTouchingThePort();
+    void toolNamesThePortItUses_data();
+    void toolNamesThePortItUses();
 };
 
 void TestCtlOptions::acceptedCommandLines_data()
@@ -325,6 +331,51 @@ void TestCtlOptions::progressOffATerminalIsPlainLines()
                                   "sorvane-ctl: device 3 slot 2: read incomplete\n"));
 }
 
+void TestCtlOptions::barNeverRunsBack_data()
+{
+    // Per step: the transfers it expects, and those it runs (each reporting
+    // 5..100 and then 0, as the memory operations do).
+    QTest::addColumn<QList<int>>("expected");
+    QTest::addColumn<QList<int>>("run");
+    QTest::newRow("one transfer a step") << QList<int>{1, 1, 1} << QList<int>{1, 1, 1};
+    QTest::newRow("restore: slots, then the working settings")
+        << QList<int>{2, 2, 6} << QList<int>{2, 2, 6};
+    QTest::newRow("retries beyond the expected") << QList<int>{2, 6} << QList<int>{5, 9};
+    QTest::newRow("fewer than expected") << QList<int>{6, 2} << QList<int>{4, 2};
+}
+
+void TestCtlOptions::barNeverRunsBack()
+{
+    QFETCH(QList<int>, expected);
+    QFETCH(QList<int>, run);
+    std::FILE* stream = std::tmpfile();
+    QVERIFY(stream);
+    {
+        Progress progress(stream, true);
+        progress.restart(static_cast<int>(expected.size()));
+        for (qsizetype step = 0; step < expected.size(); ++step) {
+            progress.begin(QStringLiteral("step %1").arg(step), expected[step]);
+            for (int transfer = 0; transfer < run[step]; ++transfer) {
+                for (const int percent : {5, 38, 71, 100, 0})
+                    progress.setPercent(percent);
+            }
+            progress.finish("done");
+        }
+        progress.close();
+    }
+    const QList<BarFrame> frames = BarFrames(Slurp(stream));
+    std::fclose(stream);
+    QVERIFY(frames.size() > 3);
+    for (qsizetype i = 1; i < frames.size(); ++i)
+        QVERIFY2(frames[i].filled >= frames[i - 1].filled,
+                 qPrintable(QStringLiteral("frame %1 falls from %2 to %3")
+                                .arg(i)
+                                .arg(frames[i - 1].filled)
+                                .arg(frames[i].filled)));
+    QCOMPARE(frames.last().filled, frames.last().width);
+    QCOMPARE(frames.last().count, QStringLiteral("%1/%1").arg(expected.size()));
+}
+
 void TestCtlOptions::exitStatuses_data()
 {
     QTest::addColumn<QStringList>("failures");
@@ -373,6 +424,57 @@ void TestCtlOptions::toolRefusesBeforeTouchingThePort()
     QTEST(run.exitCode, "status");
     if (run.exitCode != ExitOk)
         QVERIFY(run.err.startsWith(QLatin1String("sorvane-ctl: ")));
+}
+
+void TestCtlOptions::toolNamesThePortItUses_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("stored"); // PATH/RS232, 0 = not stored
+    QTest::addColumn<QString>("said"); // the first line on stderr; "": no such line
+    QTest::newRow("nothing set: COM1")
+        << QStringList{"scan", "--range", "1-1"} << 0
+        << "sorvane-ctl: using port COM1 (/nonexistent/tty-one), as no port is set; set one "
+           "with --port or in the program's COM Setup";
+    QTest::newRow("the program's setting")
+        << QStringList{"scan", "--range", "1-1"} << 5
+        << "sorvane-ctl: using port COM5 (/nonexistent/tty-five), the program's setting; "
+           "--port picks another";
+    QTest::newRow("--port given: nothing to tell")
+        << QStringList{"scan", "--range", "1-1", "--port", "COM5"} << 0 << "";
+}
+
+void TestCtlOptions::toolNamesThePortItUses()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, stored);
+    QFETCH(QString, said);
+    // The program's settings in a folder of the test's own, its ports named
+    // to paths that do not exist, so nothing is opened.
+    QTemporaryDir config;
+    {
+        QSettings settings(config.filePath("HalvikAMP.ini"), QSettings::IniFormat);
+        settings.setValue("PORTS/COM1", "/nonexistent/tty-one");
+        settings.setValue("PORTS/COM5", "/nonexistent/tty-five");
+        if (stored != 0)
+            settings.setValue("PATH/RS232", stored);
+    }
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", config.path());
+    environment.insert("XDG_CONFIG_DIRS", config.filePath("system"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(SORVANE_CTL), arguments);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), int(ExitPortFailed));
+    const QStringList lines =
+        QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    if (said.isEmpty())
+        QVERIFY(!lines.first().contains("using port"));
+    else
+        QCOMPARE(lines.first(), said);
+    // Then why that port failed.
+    QVERIFY(lines.last().contains("/nonexistent/tty-"));
 }
 
 QTEST_GUILESS_MAIN(TestCtlOptions)

@@ -55,4 +55,15 @@ done
 for name in Maintainer Section Description; do
     [ -n "$(field $name)" ] || fail "empty $name"
 done
+
+# Debian's own checks: not one error or warning. One tag does not apply:
+# initial-upload-closes-no-bugs asks the first changelog entry of a package
+# new to Debian to close its "intent to package" bug in Debian's tracker; this
+# package is built here, not uploaded to Debian, so there is no such bug.
+lintian --fail-on error,warning --tag-display-limit 0 \
+    --suppress-tags initial-upload-closes-no-bugs "$deb" >"$work/lintian" 2>&1 || {
+    cat "$work/lintian"
+    fail "lintian finds fault with the package"
+}
+cat "$work/lintian"
 echo "PASS"

@@ -20,6 +20,11 @@ expected_files() {
     echo "share/icons/hicolor/scalable/apps/sorvane.svg"
     echo "share/sorvane/sorvane.chm"
     echo "share/doc/sorvane/README.md"
+    echo "share/doc/sorvane/copyright"
+    echo "share/doc/sorvane/changelog.Debian.gz"
+    for program in $1; do
+        echo "share/man/man1/$program.1.gz"
+    done
 }
 
 # png_size FILE: "WIDTHxHEIGHT" from the PNG header.

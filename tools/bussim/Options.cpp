@@ -199,6 +199,7 @@ OptionsResult ParseOptions(const QStringList& arguments)
         "the first line on stdout; reads control commands on stdin: hangup [MS], "
         "silence ID on|off, drop RATE, quit."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const auto value = [&parser](const char* name, const char* help, const char* valueName) {
         parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(help),
                                             QString::fromLatin1(valueName)));
@@ -233,7 +234,16 @@ OptionsResult ParseOptions(const QStringList& arguments)
         return result;
     }
     if (parser.isSet(QStringLiteral("help"))) {
+        // The usage line names the program, not the path it was started by.
         result.helpText = parser.helpText();
+        const QString path = arguments.value(0);
+        if (!path.isEmpty() && result.helpText.contains(path))
+            result.helpText.replace(result.helpText.indexOf(path), path.size(),
+                                    QStringLiteral("sorvane-bussim"));
+        return result;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        result.versionText = QStringLiteral("sorvane-bussim %1\n").arg(QLatin1String(SORVANE_VERSION));
         return result;
     }
     if (!parser.positionalArguments().isEmpty()) {

@@ -61,7 +61,8 @@ struct BusOptions {
 struct OptionsResult {
     std::optional<BusOptions> options;
     QString error;    // one line, when options is empty and no help was asked for
-    QString helpText; // set when --help was given
+    QString helpText;    // set when --help was given
+    QString versionText; // set when --version was given
 };
 
 OptionsResult ParseOptions(const QStringList& arguments);

@@ -43,9 +43,11 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("sorvane-bussim"));
 
     const OptionsResult parsed = ParseOptions(QCoreApplication::arguments());
-    if (!parsed.helpText.isEmpty()) {
-        std::fputs(qPrintable(parsed.helpText), stdout);
-        return 0;
+    for (const QString& answer : {parsed.helpText, parsed.versionText}) {
+        if (!answer.isEmpty()) {
+            std::fputs(qPrintable(answer), stdout);
+            return 0;
+        }
     }
     if (!parsed.options)
         return ExitWith(kExitUsage, parsed.error);

@@ -9,9 +9,12 @@
 #include "programs/SetupFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QSet>
+#include <filesystem>
+#include <system_error>
 
 namespace sorvane::ctl
 {
@@ -19,13 +22,25 @@ namespace sorvane::ctl
 namespace
 {
 
+// Creates the folder and those above it; the reason when that fails.
+bool MakeFolder(const QString& folder, QString* reason)
+{
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    if (error) {
+        *reason = QString::fromStdString(error.message());
+        return false;
+    }
+    return true;
+}
+
 // The slots of one device worth saving: the working settings, then every
 // slot whose header says it is in use.
 QList<int> SlotsInUse(Work& work, int id)
 {
     QList<int> used{WorkingSettings};
+    work.progress.begin(QStringLiteral("device %1 headers").arg(id));
     for (int slot = 1; slot <= ProgramSlotCount && !work.stopping(); ++slot) {
-        work.progress.begin(QStringLiteral("device %1 headers").arg(id));
         work.progress.setPercent(slot * 100 / ProgramSlotCount);
         const auto header = QueryHeader(work.bus, id, slot);
         if (!header)
@@ -49,7 +64,7 @@ void BackUpSlot(Work& work, int id, int slot, const QString& folder, Manifest& m
     const QString relative = SlotFilePath(id, slot, ProgramName(*image));
     const QString path = QDir(folder).filePath(relative);
     QString reason;
-    if (!QDir().mkpath(QFileInfo(path).path()) || !WriteSetupFile(path, *image, &reason)) {
+    if (!MakeFolder(QFileInfo(path).path(), &reason) || !WriteSetupFile(path, *image, &reason)) {
         work.fail(QStringLiteral("%1: cannot be written: %2").arg(path, reason));
         return;
     }
@@ -89,7 +104,9 @@ void RestoreWorkingSettings(Work& work, int id, const ProgramImage& working, con
                             const QSet<int>& listed)
 {
     const int carrier = CarrierSlot(current, slotImages, listed);
-    work.progress.begin(SlotText(id, WorkingSettings));
+    // Store and check, recall, put the carrier back and check, read back.
+    constexpr int Transfers = 6;
+    work.progress.begin(SlotText(id, WorkingSettings), Transfers);
     if (carrier == 0) {
         work.fail(SlotText(id, WorkingSettings) +
                   QStringLiteral(": no slot whose content the backup can put back"));
@@ -147,7 +164,7 @@ void RestoreDevice(Work& work, int id, const Manifest& manifest, const QString& 
             continue;
         if (work.stopping())
             return;
-        work.progress.begin(SlotText(id, it.key()));
+        work.progress.begin(SlotText(id, it.key()), WriteAndCheckTransfers);
         if (!WriteSlotVerified(work.bus, id, it.key(), it.value())) {
             work.fail(SlotText(id, it.key()) + QStringLiteral(": not written (no complete "
                                                               "acknowledgement or it reads back "
@@ -179,28 +196,42 @@ bool IsFreshFolder(const QString& folder)
 
 void RunBackup(Work& work, const QList<int>& ids, IdRange range, const QString& folder)
 {
+    // Made before the scan, so a folder that cannot be is told at once. The
+    // manifest comes with the first file: a run that saves nothing leaves the
+    // folder empty, for the next run to use.
+    QString reason;
+    if (!MakeFolder(folder, &reason)) {
+        work.fail(QStringLiteral("%1: cannot be written: %2").arg(folder, reason));
+        return;
+    }
+    if (!QFileInfo(folder).isWritable()) {
+        work.fail(QStringLiteral("%1: cannot be written: no permission to write there").arg(folder));
+        return;
+    }
     QList<int> devices = ids;
     if (devices.isEmpty()) {
-        for (const auto& found : ScanDevices(work, range, false))
+        for (const auto& found : ScanDevices(work, range, ScanDetail::IdsOnly))
             devices.append(found.id);
         if (devices.isEmpty() && !work.stopping()) {
             work.fail(QStringLiteral("no device answered in %1-%2").arg(range.low).arg(range.high));
             return;
         }
     }
+    work.progress.restart(0);
     Manifest manifest;
-    QString reason;
-    if (!QDir().mkpath(folder) || !manifest.save(folder, &reason)) {
-        work.fail(QStringLiteral("%1: cannot be written: %2").arg(folder, reason));
-        return;
-    }
     int total = 0;
     for (const int id : devices) {
         if (work.stopping())
             break;
+        const auto current = work.bus.currentProgram(id);
+        // Neither its status nor a header: one line for the device, not one per slot.
+        if (!current && !work.stopping() && !QueryHeader(work.bus, id, 1)) {
+            work.fail(QStringLiteral("device %1: did not answer").arg(id));
+            continue;
+        }
         // Without it the slots are still saved; a restore then carries the
         // working settings through a slot the backup shows empty.
-        if (const auto current = work.bus.currentProgram(id))
+        if (current)
             manifest.currentPrograms.insert(id, *current);
         else
             work.fail(QStringLiteral("device %1: no status reply").arg(id));
@@ -213,7 +244,7 @@ void RunBackup(Work& work, const QList<int>& ids, IdRange range, const QString& 
             BackUpSlot(work, id, slot, folder, manifest);
         }
     }
-    if (!manifest.save(folder, &reason))
+    if (!manifest.entries.isEmpty() && !manifest.save(folder, &reason))
         work.fail(QStringLiteral("%1: the manifest cannot be written: %2").arg(folder, reason));
 }
 
@@ -237,7 +268,7 @@ void RunRestore(Work& work, const QList<int>& ids, const QString& folder)
     int total = 0;
     for (const auto& entry : manifest->entries)
         total += devices.contains(entry.device) ? 1 : 0;
-    work.progress.setTotal(total);
+    work.progress.restart(total);
     for (const int id : devices) {
         if (work.stopping())
             break;

@@ -130,6 +130,10 @@ ParsedOptions ParseOptions(const QStringList& arguments)
         parsed.help = true;
         return parsed;
     }
+    if (arguments.value(0) == QLatin1String("--version") || arguments.value(0) == QLatin1String("-v")) {
+        parsed.version = true;
+        return parsed;
+    }
     if (arguments.isEmpty()) {
         parsed.error = QStringLiteral("no command given");
         return parsed;
@@ -193,17 +197,56 @@ ParsedOptions ParseOptions(const QStringList& arguments)
     return parsed;
 }
 
+namespace
+{
+const char* const CommandLines =
+    "Usage: sorvane-ctl scan [--port COMn|PATH] [--range A-B] [--json]\n"
+    "  or:  sorvane-ctl read --id N --slot S [--port P] [--json] OUT.Pr2\n"
+    "  or:  sorvane-ctl write --id N --slot S [--name NAME] [--port P] [--json] FILE.Pr2\n"
+    "  or:  sorvane-ctl backup [--ids LIST|--range A-B] [--port P] [--json] DIR\n"
+    "  or:  sorvane-ctl restore [--ids LIST] [--port P] [--json] DIR\n";
+} // namespace
+
 QString UsageText()
 {
-    return QStringLiteral(
-        "usage: sorvane-ctl scan [--port COMn|PATH] [--range A-B] [--json]\n"
-        "       sorvane-ctl read --id N --slot S [--port P] [--json] OUT.Pr2\n"
-        "       sorvane-ctl write --id N --slot S [--name NAME] [--port P] [--json] FILE.Pr2\n"
-        "       sorvane-ctl backup [--ids LIST|--range A-B] [--port P] [--json] DIR\n"
-        "       sorvane-ctl restore [--ids LIST] [--port P] [--json] DIR\n"
-        "slot 0 is the working settings (read and backup); LIST is like 3,7,12-15.\n"
-        "exit status: 0 done and verified, 1 something failed, 2 usage,\n"
-        "3 the port could not be opened, 130 stopped by Ctrl-C\n");
+    return QLatin1String(CommandLines) + QStringLiteral("Try 'sorvane-ctl --help' for more.\n");
+}
+
+QString HelpText()
+{
+    return QLatin1String(CommandLines) +
+           QStringLiteral(
+               "Scans, reads, writes, backs up and restores the loudspeaker processors on\n"
+               "the serial bus from a shell, through the Sorvane program's own link.\n"
+               "\n"
+               "Commands:\n"
+               "  scan     list the devices that answer in the range (default 1-255), each\n"
+               "           with its current program number and that program's name\n"
+               "  read     read slot S of device N into a .Pr2 file; slot 0 is the\n"
+               "           working settings\n"
+               "  write    store a .Pr2 file into slot S (1..16) of device N, check it by\n"
+               "           reading it back, then recall it\n"
+               "  backup   save the working settings and every slot in use of each device\n"
+               "           into a new or empty folder, with a manifest of the files\n"
+               "  restore  write a backup back into its devices, each program checked by\n"
+               "           reading it again; the working settings last\n"
+               "\n"
+               "Options:\n"
+               "  --port COMn|PATH  the serial port, as the program numbers it or a device\n"
+               "                    path (default: the port set in the program, else COM1)\n"
+               "  --range A-B       the device IDs to scan, 1 <= A <= B <= 255\n"
+               "  --ids LIST        device IDs such as 3,7,12-15\n"
+               "  --id N            a device ID, 1..255\n"
+               "  --slot S          a program slot, 1..16, or 0 for the working settings\n"
+               "  --name NAME       the program name to store, at most 10 ASCII characters\n"
+               "                    (default: the name in the file)\n"
+               "  --json            print a report in JSON on stdout\n"
+               "  -h, --help        show this help and exit\n"
+               "  -v, --version     show the version and exit\n"
+               "\n"
+               "Exit status: 0 everything done and verified, 1 something failed (one line\n"
+               "each on stderr), 2 a wrong command line, 3 the port cannot be opened,\n"
+               "130 stopped by Ctrl-C.\n");
 }
 
 QString ResolvePort(const QString& port, QSettings& settings, QString* reason)
@@ -224,6 +267,20 @@ QString ResolvePort(const QString& port, QSettings& settings, QString* reason)
     if (path.isEmpty() && reason)
         *reason = QStringLiteral("%1 names no serial port on this system").arg(PortName(number));
     return path;
+}
+
+QString PortInUseNote(const QString& port, QSettings& settings, const QString& devicePath)
+{
+    if (!port.isEmpty())
+        return {};
+    const QString name = PortName(LoadPortNumber(settings));
+    const QString where = devicePath.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, devicePath);
+    if (PortNumberStored(settings))
+        return QStringLiteral("using port %1, the program's setting; --port picks another")
+            .arg(where);
+    return QStringLiteral("using port %1, as no port is set; set one with --port or in the "
+                          "program's COM Setup")
+        .arg(where);
 }
 
 } // namespace sorvane::ctl

@@ -45,11 +45,15 @@ struct ParsedOptions {
     std::optional<Options> options;
     QString error; // one line when options is empty and help is not asked
     bool help = false;
+    bool version = false;
 };
 
 // The arguments after the program name.
 ParsedOptions ParseOptions(const QStringList& arguments);
+// The command lines, for a refused one.
 QString UsageText();
+// --help: the command lines, what each command and option does, the exit statuses.
+QString HelpText();
 
 // "3,7,12-15" as IDs 1..255 in order without repeats; nothing for bad input.
 std::optional<QList<int>> ParseIdList(const QString& text);
@@ -60,5 +64,9 @@ std::optional<IdRange> ParseIdRange(const QString& text);
 // anything else taken as a path (made absolute); no --port: the program's own port setting.
 // Empty with a reason when the number names no port here.
 QString ResolvePort(const QString& port, QSettings& settings, QString* reason);
+
+// Without --port, the line that names the port used and where it came from
+// (the program's setting, or COM1 when none is set); empty with --port.
+QString PortInUseNote(const QString& port, QSettings& settings, const QString& devicePath);
 
 } // namespace sorvane::ctl

@@ -44,9 +44,12 @@ void PrintPlain(QTextStream& out, const Options& o, const Report& report)
         const QJsonObject item = value.toObject();
         if (o.command == Command::Scan) {
             const QJsonValue program = item.value("currentProgram");
+            const QJsonValue name = item.value("programName");
             out << item.value("device").toInt() << "\tprogram "
-                << (program.isNull() ? QStringLiteral("?") : QString::number(program.toInt()))
-                << '\n';
+                << (program.isNull() ? QStringLiteral("?") : QString::number(program.toInt()));
+            if (name.isString())
+                out << '\t' << QuotedName(name.toString());
+            out << '\n';
         } else {
             out << item.value("device").toInt() << '\t' << item.value("slot").toInt() << '\t'
                 << item.value("sha256").toString() << '\t' << item.value("file").toString() << '\n';
@@ -62,7 +65,11 @@ int RunCtlProgram(const QStringList& arguments, const CtlStreams& streams,
     QTextStream& err = streams.err;
     const ParsedOptions parsed = ParseOptions(arguments);
     if (parsed.help) {
-        out << UsageText();
+        out << HelpText();
+        return ExitOk;
+    }
+    if (parsed.version) {
+        out << "sorvane-ctl " << SORVANE_VERSION << '\n';
         return ExitOk;
     }
     if (!parsed.options) {
@@ -78,6 +85,8 @@ int RunCtlProgram(const QStringList& arguments, const CtlStreams& streams,
     QString reason;
     const auto settings = OpenSettings();
     const QString devicePath = ResolvePort(o.port, *settings, &reason);
+    if (const QString note = PortInUseNote(o.port, *settings, devicePath); !note.isEmpty())
+        err << "sorvane-ctl: " << note << Qt::endl; // before any progress
     CtlBus bus(
         devicePath, [] { return std::make_unique<QtSerialLine>(); }, std::move(clock));
     if (devicePath.isEmpty() || !bus.open(&reason)) {
@@ -89,7 +98,10 @@ int RunCtlProgram(const QStringList& arguments, const CtlStreams& streams,
     CtlBus::clearStop();
     if (portOpened)
         portOpened();
-    Progress progress(streams.progress);
+    Progress progress = streams.progressStyle == ProgressStyle::Automatic
+                            ? Progress(streams.progress)
+                            : Progress(streams.progress,
+                                       streams.progressStyle == ProgressStyle::Bar);
     Report report;
     Work work{bus, progress, report};
     bus.session().hooks.setProgress = [&progress](int value) { progress.setPercent(value); };

@@ -16,10 +16,17 @@
 namespace sorvane::ctl
 {
 
+enum class ProgressStyle {
+    Automatic, // a bar on a terminal, lines otherwise
+    Bar,
+    Lines,
+};
+
 struct CtlStreams {
     QTextStream& out;
     QTextStream& err;
     std::FILE* progress; // the progress bar or lines
+    ProgressStyle progressStyle = ProgressStyle::Automatic;
 };
 
 // `portOpened` runs once the port is open, before any work (main() catches

@@ -56,7 +56,7 @@ void RunRead(Work& work, int id, int slot, const QString& path)
 void RunWrite(Work& work, int id, int slot, const QString& path, const std::optional<QString>& name)
 {
     work.progress.setTotal(1);
-    work.progress.begin(SlotText(id, slot));
+    work.progress.begin(SlotText(id, slot), WriteAndCheckTransfers + 1); // and the recall
     const SetupFileRead file = ReadSetupFile(path);
     if (file.status != SetupFileRead::Status::Ok) {
         const QString why = file.status == SetupFileRead::Status::WrongLength

@@ -13,6 +13,10 @@ namespace sorvane::ctl
 
 enum class Stoppable { Yes, No };
 
+// The transfers a verified write shows on the progress bar: the write and
+// the read that checks it.
+inline constexpr int WriteAndCheckTransfers = 2;
+
 // Block 1 of the slot; nothing when it never answered.
 std::optional<ProgramHeader> QueryHeader(CtlBus& bus, int id, int slot);
 // The whole slot (0: the working settings); nothing unless all 18 blocks came.

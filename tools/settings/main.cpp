@@ -7,12 +7,46 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+namespace
+{
+const char* const UsageLine =
+    "Usage: sorvane-settings get KEY | set KEY VALUE | remove KEY | file\n";
+
+// --help: what each command does.
+int Help(QTextStream& out)
+{
+    out << UsageLine
+        << "Reads and writes the Sorvane program's stored settings from a shell, e.g. to\n"
+           "point a port number at a device path for one run.\n"
+           "\n"
+           "Commands:\n"
+           "  get KEY        print the value stored under KEY, such as PATH/RS232\n"
+           "  set KEY VALUE  store VALUE under KEY, such as PORTS/COM5 /dev/pts/3\n"
+           "  remove KEY     remove KEY\n"
+           "  file           print the path of the settings file\n"
+           "\n"
+           "Options:\n"
+           "  -h, --help     show this help and exit\n"
+           "  -v, --version  show the version and exit\n"
+           "\n"
+           "Exit status: 0 done, 1 get: KEY is not stored, 2 a wrong command line or\n"
+           "the settings cannot be written.\n";
+    return 0;
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (args.value(0) == QLatin1String("--help") || args.value(0) == QLatin1String("-h"))
+        return Help(out);
+    if (args.value(0) == QLatin1String("--version") || args.value(0) == QLatin1String("-v")) {
+        out << "sorvane-settings " << SORVANE_VERSION << "\n";
+        return 0;
+    }
     auto settings = sorvane::OpenSettings();
 
     const QString command = args.value(0);
@@ -36,6 +70,6 @@ int main(int argc, char** argv)
         out << settings->fileName() << "\n";
         return 0;
     }
-    err << "usage: sorvane-settings get KEY | set KEY VALUE | remove KEY | file\n";
+    err << UsageLine << "Try 'sorvane-settings --help' for more.\n";
     return 2;
 }
