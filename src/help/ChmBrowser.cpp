@@ -4,6 +4,7 @@
 #include "help/ChmText.h"
 #include "help/ChmTopicPath.h"
 
+#include <QScrollBar>
 #include <QTextDocument>
 
 namespace sorvane
@@ -46,9 +47,16 @@ void ChmBrowser::showTopic(const QString& topic)
     // The browser does not load the page it already shows, which may have changed on disk.
     const bool samePage =
         url.adjusted(QUrl::RemoveFragment) == source().adjusted(QUrl::RemoveFragment);
-    setSource(url, QTextDocument::HtmlResource);
+    // The reload goes first: it shows the page at the anchor shown before,
+    // and the new topic's own anchor (or the top) must win.
     if (samePage && reloadPending_)
         reload();
+    setSource(url, QTextDocument::HtmlResource);
+    // The browser keeps the scroll position on a page it already shows.
+    if (!url.hasFragment()) {
+        verticalScrollBar()->setValue(0);
+        horizontalScrollBar()->setValue(0);
+    }
     reloadPending_ = false;
 }
 

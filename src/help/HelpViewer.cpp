@@ -123,15 +123,17 @@ bool HelpViewer::openArchive(const QString& chmPath)
 
 void HelpViewer::present(const QString& topic, const QString& section)
 {
+    // Shown first: a hidden browser keeps the anchor it was last sent to and
+    // goes back there when shown, whatever topic came since.
+    show();
+    raise();
+    activateWindow();
     browser_->showTopic(section.isEmpty() ? topic
                                           : topic.section(u'#', 0, 0) + u'#' + section);
     // Pages of another file are not in this one.
     if (newFile_)
         browser_->clearHistory();
     newFile_ = false;
-    show();
-    raise();
-    activateWindow();
 }
 
 void HelpViewer::goHome()
