@@ -1,0 +1,34 @@
+#include "app/Startup.h"
+
+#include "link/QtSerialLine.h"
+#include "shell/Settings.h"
+
+#include <QApplication>
+#include <QIcon>
+
+namespace sorvane
+{
+
+MainWindowServices RealServices()
+{
+    MainWindowServices services;
+    services.settings = OpenSettings();
+    services.lineFactory = [] { return std::make_unique<QtSerialLine>(); };
+    services.prompts = std::make_unique<MessageBoxPrompts>();
+    return services;
+}
+
+std::unique_ptr<MainWindow> StartProgram(MainWindowServices services)
+{
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128})
+        icon.addFile(QStringLiteral(":/icons/sorvane-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+
+    auto window = std::make_unique<MainWindow>(std::move(services));
+    window->show();
+    return window;
+}
+
+} // namespace sorvane
