@@ -515,6 +515,18 @@ Please select another COM port.</source>
         <source>COM Select:</source>
         <translation>串行口选择:</translation>
     </message>
+    <message>
+        <source>Serial port</source>
+        <translation>串行口</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a port. Type COM and a number from 1 to 255, for example COM3.</source>
+        <translation>“%1”不是串行口。请输入 COM 加 1 到 255 的数字，例如 COM3。</translation>
+    </message>
+    <message>
+        <source>%1 is not available on this computer.</source>
+        <translation>本机没有 %1。</translation>
+    </message>
 </context>
 <context>
     <name>sorvane::DelayWindow</name>
@@ -704,6 +716,10 @@ Please select another COM port.</source>
     <message>
         <source>File</source>
         <translation>文件</translation>
+    </message>
+    <message>
+        <source>Port: %1</source>
+        <translation>串行口: %1</translation>
     </message>
     <message>
         <source>New Group</source>

@@ -279,8 +279,12 @@ void MainWindow::createStatusBar()
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(onlineGauge_);
 
+    portLabel_ = new QLabel(this);
+    portLabel_->setObjectName(QStringLiteral("PortLabel"));
+
     statusBar()->addWidget(progress_);
     statusBar()->addWidget(statusLabel_, 1);
+    statusBar()->addPermanentWidget(portLabel_);
     statusBar()->addPermanentWidget(panel);
     statusBar()->setSizeGripEnabled(false);
 }
@@ -330,6 +334,12 @@ void MainWindow::retranslate()
         a.chinese->setChecked(state_.language == Chinese);
     }
     programLabel_->setText(programName_.isEmpty() ? tr("Program:") : programName_);
+    showPortInUse();
+}
+
+void MainWindow::showPortInUse()
+{
+    portLabel_->setText(tr("Port: %1").arg(PortName(state_.portNumber)));
 }
 
 void MainWindow::showProgramName(const QString& name)
@@ -359,6 +369,7 @@ void MainWindow::applyPortNumber(int number)
 {
     state_.portNumber = number;
     link_->setDevicePath(catalog_->devicePath(number));
+    showPortInUse();
 }
 
 void MainWindow::openComSetup()

@@ -110,6 +110,7 @@ private:
     void createStatusBar();
     void retranslate();
     void applyPortNumber(int number);
+    void showPortInUse();
     bool confirmClose();
     void endAllConnections();
     void tile(Qt::Orientation orientation);
@@ -146,6 +147,7 @@ private:
     QLabel* statusLabel_ = nullptr;
     QProgressBar* onlineGauge_ = nullptr;
     QLabel* programLabel_ = nullptr;
+    QLabel* portLabel_ = nullptr; // the port in use
 
     struct Actions;
     std::unique_ptr<Actions> actions_;
