@@ -27,6 +27,10 @@ std::unique_ptr<MainWindow> StartProgram(MainWindowServices services)
     QApplication::setWindowIcon(icon);
 
     auto window = std::make_unique<MainWindow>(std::move(services));
+    // Windows of their own (help, bus monitor) would otherwise keep the
+    // event loop, and with it the process, running.
+    QObject::connect(window.get(), &MainWindow::closed, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     window->show();
     return window;
 }

@@ -14,7 +14,8 @@ namespace sorvane
 // message boxes that ask the person at the screen.
 MainWindowServices RealServices();
 
-// Creates and shows the main window.
+// Creates and shows the main window; QApplication::exec() returns once it
+// has closed, whatever other windows are open.
 std::unique_ptr<MainWindow> StartProgram(MainWindowServices services);
 
 } // namespace sorvane

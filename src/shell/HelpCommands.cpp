@@ -57,7 +57,7 @@ HelpCommands::~HelpCommands() = default;
 HelpViewer& HelpCommands::viewer()
 {
     if (!viewer_)
-        viewer_ = std::make_unique<HelpViewer>();
+        viewer_ = std::make_unique<HelpViewer>(owner_); // a window of its own, closed with the owner
     return *viewer_;
 }
 

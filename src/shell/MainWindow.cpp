@@ -584,8 +584,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     closing_ = true;
     endAllConnections();
+    link_->waitForFrames(1);
+    link_->closePort(); // another program may take the port from now on
     closeAccepted_ = true;
     event->accept();
+    emit closed();
 }
 
 void MainWindow::busChanged(bool busy)

@@ -98,6 +98,11 @@ public:
     // The toolbar label shows the name of the program last applied from a device.
     void showProgramName(const QString& name);
 
+signals:
+    // The close was accepted: every connection has ended and the port is
+    // closed. The program ends here, whatever other windows are open.
+    void closed();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
