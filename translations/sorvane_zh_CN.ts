@@ -271,7 +271,23 @@ Please select another COM port.</source>
     </message>
 </context>
 <context>
-    <name>SerialLine</name>
+    <name>PortRefusal</name>
+    <message>
+        <source>%1 is in use by another program.</source>
+        <translation>%1 正被其他程序占用。</translation>
+    </message>
+    <message>
+        <source>%1 is in use by another program (process %2).</source>
+        <translation>%1 正被其他程序占用（进程 %2）。</translation>
+    </message>
+    <message>
+        <source>%1 is in use by another program (%2, process %3).</source>
+        <translation>%1 正被其他程序占用（%2，进程 %3）。</translation>
+    </message>
+    <message>
+        <source>Access to %1 was refused.</source>
+        <translation>无权访问 %1。</translation>
+    </message>
     <message>
         <source>Access to %1 was refused. Add your user to the group &quot;%2&quot; and log in again.</source>
         <translation>无权访问 %1。请把当前用户加入用户组“%2”，然后重新登录。</translation>

@@ -368,7 +368,7 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::applyPortNumber(int number)
 {
     state_.portNumber = number;
-    link_->setDevicePath(catalog_->devicePath(number));
+    link_->setDevicePath(catalog_->devicePath(number), PortName(number));
     showPortInUse();
 }
 

@@ -5,6 +5,7 @@
 #include "CtlOptions.h"
 #include "CtlScan.h"
 #include "CtlSingle.h"
+#include "link/PortSettings.h"
 #include "link/QtSerialLine.h"
 #include "shell/Settings.h"
 
@@ -78,8 +79,9 @@ int RunCtlProgram(const QStringList& arguments, const CtlStreams& streams,
     QString reason;
     const auto settings = OpenSettings();
     const QString devicePath = ResolvePort(o.port, *settings, &reason);
+    const QString portName = o.port.isEmpty() ? PortName(LoadPortNumber(*settings)) : o.port;
     CtlBus bus(
-        devicePath, [] { return std::make_unique<QtSerialLine>(); }, std::move(clock));
+        devicePath, [] { return std::make_unique<QtSerialLine>(); }, std::move(clock), portName);
     if (devicePath.isEmpty() || !bus.open(&reason)) {
         err << "sorvane-ctl: " << (devicePath.isEmpty() ? o.port : devicePath)
             << ": cannot be opened: " << reason << '\n';
