@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 
 namespace sorvane
 {
@@ -21,9 +22,10 @@ MainWindowServices RealServices()
 std::unique_ptr<MainWindow> StartProgram(MainWindowServices services)
 {
     QApplication::setStyle(QStringLiteral("Fusion"));
+    // Named as PNG, so that no image-format plugin is loaded to tell.
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128})
-        icon.addFile(QStringLiteral(":/icons/sorvane-%1.png").arg(size), QSize(size, size));
+        icon.addPixmap(QPixmap(QStringLiteral(":/icons/sorvane-%1.png").arg(size), "PNG"));
     QApplication::setWindowIcon(icon);
 
     auto window = std::make_unique<MainWindow>(std::move(services));

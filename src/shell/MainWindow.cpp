@@ -109,20 +109,10 @@ MainWindow::MainWindow(MainWindowServices services)
     createStatusBar();
 
     comSetupDialog_ = new ComSetupDialog(*comSetup_, this);
-    aboutDialog_ = new AboutDialog(this);
     newGroupDialog_ = new NewGroupDialog(*help_, this);
     searchDialog_ = new SearchDialog(*session_, this);
-    editorWindows_ = {
-        {EditorKind::Gain, new LevelWindow(*session_, *help_, this)},
-        {EditorKind::Crossover, new XoverWindow(*session_, *help_, this)},
-        {EditorKind::Peq, new PeqWindow(*session_, *help_, this)},
-        {EditorKind::Delay, new DelayWindow(*session_, *help_, this)},
-        {EditorKind::Limiter, new LimiterWindow(*session_, *help_, this)},
-        {EditorKind::Phase, new PhaseWindow(*session_, *help_, this)},
-    };
     setupIdDialog_ = new SetupIdDialog(*session_, *prompts_, this);
     memoryWindow_ = new MemoryWindow(*session_, *prompts_, this);
-    busMonitor_ = new BusMonitorWindow(state_.link.tap, *prompts_, this);
     connectHooks();
 
     connect(link_.get(), &DeviceLink::statusTextChanged, statusLabel_, &QLabel::setText);
@@ -378,9 +368,16 @@ void MainWindow::openComSetup()
     comSetupDialog_->exec();
 }
 
+BusMonitorWindow& MainWindow::busMonitor()
+{
+    if (!busMonitor_)
+        busMonitor_ = new BusMonitorWindow(state_.link.tap, *prompts_, this);
+    return *busMonitor_;
+}
+
 void MainWindow::openBusMonitor()
 {
-    busMonitor_->show();
+    busMonitor().show();
     busMonitor_->raise();
     busMonitor_->activateWindow();
 }
@@ -388,6 +385,8 @@ void MainWindow::openBusMonitor()
 void MainWindow::openAbout()
 {
     language_->Relabel();
+    if (!aboutDialog_)
+        aboutDialog_ = new AboutDialog(this);
     aboutDialog_->prepare();
     aboutDialog_->exec();
 }
@@ -466,11 +465,38 @@ GroupWindow* MainWindow::createGroupWindow(int group, const QString& caption)
     return window;
 }
 
+EditorWindow* MainWindow::editorWindow(EditorKind kind)
+{
+    EditorWindow*& window = editorWindows_[kind];
+    if (window)
+        return window;
+    switch (kind) {
+    case EditorKind::Gain:
+        window = new LevelWindow(*session_, *help_, this);
+        break;
+    case EditorKind::Crossover:
+        window = new XoverWindow(*session_, *help_, this);
+        break;
+    case EditorKind::Peq:
+        window = new PeqWindow(*session_, *help_, this);
+        break;
+    case EditorKind::Delay:
+        window = new DelayWindow(*session_, *help_, this);
+        break;
+    case EditorKind::Limiter:
+        window = new LimiterWindow(*session_, *help_, this);
+        break;
+    case EditorKind::Phase:
+        window = new PhaseWindow(*session_, *help_, this);
+        break;
+    }
+    return window;
+}
+
 void MainWindow::openEditor(int group, EditorKind kind, int channel)
 {
-    const auto found = editorWindows_.find(kind);
-    EditorWindow* window = found == editorWindows_.end() ? nullptr : found->second;
     const char* caption = EditorCaptionSource(kind, channel);
+    EditorWindow* window = caption ? editorWindow(kind) : nullptr;
     if (window && caption)
         window->openFor(group, channel, caption);
 }

@@ -82,7 +82,9 @@ public:
     void openSetupId();
     // Tools > Bus Monitor...: the frame list beside the main window, not modal.
     void openBusMonitor();
-    BusMonitorWindow& busMonitor() { return *busMonitor_; }
+    // Created the first time it is asked for, as the editors and About are:
+    // the program starts with only what its first window shows.
+    BusMonitorWindow& busMonitor();
     // File > New Group: asks which group, then opens its window.
     void newGroup();
     // File > Memory...: the program memory of the active group window's
@@ -141,8 +143,9 @@ private:
     SetupIdDialog* setupIdDialog_ = nullptr;
     ComSetupDialog* comSetupDialog_ = nullptr;
     AboutDialog* aboutDialog_ = nullptr;
-    // The block editors, created once and reused, by the kind the group
-    // windows ask for.
+    // The block editors, created when first opened and reused, by the kind
+    // the group windows ask for.
+    EditorWindow* editorWindow(EditorKind kind);
     std::map<EditorKind, EditorWindow*> editorWindows_;
     MemoryWindow* memoryWindow_ = nullptr;
     BusMonitorWindow* busMonitor_ = nullptr;
