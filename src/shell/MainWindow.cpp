@@ -108,10 +108,6 @@ MainWindow::MainWindow(MainWindowServices services)
     createToolBar();
     createStatusBar();
 
-    comSetupDialog_ = new ComSetupDialog(*comSetup_, this);
-    newGroupDialog_ = new NewGroupDialog(*help_, this);
-    searchDialog_ = new SearchDialog(*session_, this);
-    setupIdDialog_ = new SetupIdDialog(*session_, *prompts_, this);
     memoryWindow_ = new MemoryWindow(*session_, *prompts_, this);
     connectHooks();
 
@@ -365,7 +361,35 @@ void MainWindow::applyPortNumber(int number)
 void MainWindow::openComSetup()
 {
     language_->Relabel();
-    comSetupDialog_->exec();
+    comSetupDialog().exec();
+}
+
+ComSetupDialog& MainWindow::comSetupDialog()
+{
+    if (!comSetupDialog_)
+        comSetupDialog_ = new ComSetupDialog(*comSetup_, this);
+    return *comSetupDialog_;
+}
+
+NewGroupDialog& MainWindow::newGroupDialog()
+{
+    if (!newGroupDialog_)
+        newGroupDialog_ = new NewGroupDialog(*help_, this);
+    return *newGroupDialog_;
+}
+
+SearchDialog& MainWindow::searchDialog()
+{
+    if (!searchDialog_)
+        searchDialog_ = new SearchDialog(*session_, this);
+    return *searchDialog_;
+}
+
+SetupIdDialog& MainWindow::setupIdDialog()
+{
+    if (!setupIdDialog_)
+        setupIdDialog_ = new SetupIdDialog(*session_, *prompts_, this);
+    return *setupIdDialog_;
 }
 
 BusMonitorWindow& MainWindow::busMonitor()
@@ -429,7 +453,7 @@ void MainWindow::newGroup()
     std::array<bool, 10> exists{};
     for (int g = 1; g <= SingleDeviceGroup; ++g)
         exists[std::size_t(g - 1)] = state_.groups.slot(g).exists == FlagOn;
-    newGroupDialog_->prepare(exists);
+    newGroupDialog().prepare(exists);
     if (newGroupDialog_->exec() != QDialog::Accepted)
         return;
     const int group = newGroupDialog_->chosenGroup();
@@ -536,7 +560,7 @@ void MainWindow::openSearch()
     const bool connectedHere = !state_.mode.connected();
     if (connectedHere)
         state_.mode.connectLink();
-    searchDialog_->exec();
+    searchDialog().exec();
     if (connectedHere)
         state_.mode.disconnectLink();
 }
@@ -544,7 +568,7 @@ void MainWindow::openSearch()
 void MainWindow::openSetupId()
 {
     language_->Relabel();
-    setupIdDialog_->exec();
+    setupIdDialog().exec();
 }
 
 void MainWindow::closeActiveGroup()

@@ -82,9 +82,14 @@ public:
     void openSetupId();
     // Tools > Bus Monitor...: the frame list beside the main window, not modal.
     void openBusMonitor();
-    // Created the first time it is asked for, as the editors and About are:
-    // the program starts with only what its first window shows.
+    // The dialogs and the bus monitor are created the first time they are
+    // asked for, as the editors and About are: the program starts with only
+    // what its first window shows.
     BusMonitorWindow& busMonitor();
+    ComSetupDialog& comSetupDialog();
+    NewGroupDialog& newGroupDialog();
+    SearchDialog& searchDialog();
+    SetupIdDialog& setupIdDialog();
     // File > New Group: asks which group, then opens its window.
     void newGroup();
     // File > Memory...: the program memory of the active group window's

@@ -171,7 +171,7 @@ struct JourneyOnBus {
     // File > New Group with the group's choice in the dialog and "New".
     GroupWindow* newGroup(int group)
     {
-        auto* dialog = window->findChild<NewGroupDialog*>(QStringLiteral("TForm41"));
+        auto* dialog = &window->newGroupDialog();
         WhenShown(dialog, [dialog, group] {
             QTest::mouseClick(
                 dialog->findChild<QRadioButton*>(QStringLiteral("RadioButton%1").arg(group)),

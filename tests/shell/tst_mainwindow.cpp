@@ -221,7 +221,7 @@ void TestMainWindow::comSetupListsAvailablePortsAndSaves()
     }
     auto window = makeWindow();
     window->show();
-    auto* dialog = window->findChild<ComSetupDialog*>("ComSetupDialog");
+    auto* dialog = &window->comSetupDialog();
     QVERIFY(dialog);
     dialog->show();
     auto* list = dialog->findChild<QComboBox*>("ComboBox1");
@@ -285,7 +285,7 @@ void TestMainWindow::comSetupTakesTheShownPort()
     }
     auto window = makeWindow();
     window->show();
-    auto* dialog = window->findChild<ComSetupDialog*>("ComSetupDialog");
+    auto* dialog = &window->comSetupDialog();
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     auto* list = dialog->findChild<QComboBox*>("ComboBox1");
@@ -327,7 +327,7 @@ void TestMainWindow::statusBarShowsThePortInUse()
     QVERIFY(label);
     QCOMPARE(label->text(), QString("Port: COM1"));
 
-    auto* dialog = window->findChild<ComSetupDialog*>("ComSetupDialog");
+    auto* dialog = &window->comSetupDialog();
     dialog->show();
     auto* list = dialog->findChild<QComboBox*>("ComboBox1");
     emit list->activated(0);
