@@ -182,17 +182,26 @@ struct JourneyOnBus {
         return window->groupWindow(group);
     }
 
-    // Clicks the group window's button for the editor; once the editor shows,
-    // `edit` works it and its OK button closes it.
+    // Clicks the group window's button for the editor; once the editor shows
+    // (it is created when first opened), `edit` works it and its OK button
+    // closes it.
     template <typename Editor>
     void editThrough(GroupWindow* group, const char* buttonName, const char* okName,
                      std::function<void(Editor&)> edit)
     {
-        auto* editor = window->findChild<Editor*>();
-        WhenShown(editor, [editor, okName, edit = std::move(edit)] {
-            edit(*editor);
-            click(editor, okName);
-        });
+        auto* timer = new QTimer(window.get());
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, window.get(),
+                         [this, timer, okName, edit = std::move(edit)] {
+                             Editor* editor = window->findChild<Editor*>();
+                             if (!editor || !editor->isVisible())
+                                 return;
+                             timer->stop();
+                             timer->deleteLater();
+                             edit(*editor);
+                             click(editor, okName);
+                         });
+        timer->start();
         click(group, buttonName);
     }
 
