@@ -97,7 +97,7 @@ MainWindow::MainWindow(MainWindowServices services)
         if (storeAndRecall)
             storeAndRecall(slot);
     };
-    storeAndRecall = [this](int slot) { memoryWindow_->storeAndRecall(slot); };
+    storeAndRecall = [this](int slot) { memoryWindow().storeAndRecall(slot); };
     saveSetup = [this] { files_->save(); };
 
     area_->setObjectName(QStringLiteral("GroupArea"));
@@ -108,7 +108,6 @@ MainWindow::MainWindow(MainWindowServices services)
     createToolBar();
     createStatusBar();
 
-    memoryWindow_ = new MemoryWindow(*session_, *prompts_, this);
     connectHooks();
 
     connect(link_.get(), &DeviceLink::statusTextChanged, statusLabel_, &QLabel::setText);
@@ -392,6 +391,13 @@ SetupIdDialog& MainWindow::setupIdDialog()
     return *setupIdDialog_;
 }
 
+MemoryWindow& MainWindow::memoryWindow()
+{
+    if (!memoryWindow_)
+        memoryWindow_ = new MemoryWindow(*session_, *prompts_, this);
+    return *memoryWindow_;
+}
+
 BusMonitorWindow& MainWindow::busMonitor()
 {
     if (!busMonitor_)
@@ -534,7 +540,7 @@ void MainWindow::openMemory()
     state_.groups.current = group;
     GroupWindow* window = groupWindow(group);
     const QString caption = window ? window->parentWidget()->windowTitle() : QString();
-    memoryWindow_->openFor(group, caption);
+    memoryWindow().openFor(group, caption);
 }
 
 void MainWindow::groupWindowClosed(int group)

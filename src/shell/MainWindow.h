@@ -86,6 +86,7 @@ public:
     // asked for, as the editors and About are: the program starts with only
     // what its first window shows.
     BusMonitorWindow& busMonitor();
+    MemoryWindow& memoryWindow();
     ComSetupDialog& comSetupDialog();
     NewGroupDialog& newGroupDialog();
     SearchDialog& searchDialog();

@@ -205,7 +205,7 @@ struct JourneyOnBus {
         click(group, buttonName);
     }
 
-    MemoryWindow* memory() { return window->findChild<MemoryWindow*>(); }
+    MemoryWindow* memory() { return &window->memoryWindow(); }
 
     // File > Memory...; `work` runs in the shown window, which OK closes after it.
     void inMemoryWindow(std::function<void(MemoryWindow&)> work)
