@@ -7,8 +7,9 @@ namespace sorvane
 
 std::optional<int> ParsePortText(const QString& text)
 {
-    static const QRegularExpression port(QStringLiteral("^\\s*(?:COM\\s*)?(\\d{1,3})(?:\\s+\\S.*)?$"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression port(
+        QStringLiteral("^\\s*(?:COM\\s*)?(\\d{1,3})(?:\\s+\\S.*)?$"),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = port.match(text);
     if (!match.hasMatch())
         return std::nullopt;

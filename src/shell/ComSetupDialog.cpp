@@ -111,8 +111,8 @@ void ComSetupDialog::takeShownPort()
                 .arg(shown.trimmed()));
         break;
     case ComSetup::Taken::NotAvailable:
-        problem_->setText(tr("%1 is not available on this computer.")
-                              .arg(PortName(*ParsePortText(shown))));
+        problem_->setText(
+            tr("%1 is not available on this computer.").arg(PortName(*ParsePortText(shown))));
         break;
     }
     problem_->show();

@@ -56,8 +56,10 @@ HelpCommands::~HelpCommands() = default;
 
 HelpViewer& HelpCommands::viewer()
 {
+    // A window of its own, but the owner's: it closes with the owner and
+    // never keeps the program running after the main window has closed.
     if (!viewer_)
-        viewer_ = std::make_unique<HelpViewer>(owner_); // a window of its own, closed with the owner
+        viewer_ = std::make_unique<HelpViewer>(owner_);
     return *viewer_;
 }
 

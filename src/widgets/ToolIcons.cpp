@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QHash>
 #include <QIconEngine>
-#include <QStyle>
-#include <QStyleOption>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
 #include <algorithm>
 #include <cmath>
 

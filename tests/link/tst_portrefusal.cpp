@@ -61,15 +61,14 @@ void TestPortRefusal::texts_data()
     QTest::newRow("held, only the process number known")
         << PortRefusal{Kind::InUse, PortHolder{77, {}}, {}, {}}
         << "COM120 is in use by another program (process 77).";
-    QTest::newRow("held, holder unknown") << PortRefusal{Kind::InUse, std::nullopt, {}, {}}
-                                          << "COM120 is in use by another program.";
+    QTest::newRow("held, holder unknown")
+        << PortRefusal{Kind::InUse, std::nullopt, {}, {}} << "COM120 is in use by another program.";
     QTest::newRow("permission, group known")
         << PortRefusal{Kind::NoPermission, std::nullopt, "dialout", {}}
         << "Access to COM120 was refused. Add your user to the group \"dialout\" and log in "
            "again.";
     QTest::newRow("permission, group unknown")
-        << PortRefusal{Kind::NoPermission, std::nullopt, {}, {}}
-        << "Access to COM120 was refused.";
+        << PortRefusal{Kind::NoPermission, std::nullopt, {}, {}} << "Access to COM120 was refused.";
     QTest::newRow("anything else: the system's words")
         << PortRefusal{Kind::Other, std::nullopt, {}, "No such file or directory"}
         << "No such file or directory";

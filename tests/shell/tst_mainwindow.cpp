@@ -258,8 +258,7 @@ void TestMainWindow::comSetupTakesTheShownPort_data()
     QTest::newRow("typed name") << 1 << "COM120" << 120 << "";
     QTest::newRow("typed in small letters with a space") << 1 << "com 120" << 120 << "";
     QTest::newRow("typed number") << 1 << "120" << 120 << "";
-    QTest::newRow("not there") << 120 << "COM9" << 120
-                               << "COM9 is not available on this computer.";
+    QTest::newRow("not there") << 120 << "COM9" << 120 << "COM9 is not available on this computer.";
     QTest::newRow("not a port")
         << 120 << "COM12x" << 120
         << "\"COM12x\" is not a port. Type COM and a number from 1 to 255, for example COM3.";
