@@ -298,7 +298,23 @@ Please select another COM port.</source>
     </message>
 </context>
 <context>
-    <name>SerialLine</name>
+    <name>PortRefusal</name>
+    <message>
+        <source>%1 is in use by another program.</source>
+        <translation>%1 正被其他程序占用。</translation>
+    </message>
+    <message>
+        <source>%1 is in use by another program (process %2).</source>
+        <translation>%1 正被其他程序占用（进程 %2）。</translation>
+    </message>
+    <message>
+        <source>%1 is in use by another program (%2, process %3).</source>
+        <translation>%1 正被其他程序占用（%2，进程 %3）。</translation>
+    </message>
+    <message>
+        <source>Access to %1 was refused.</source>
+        <translation>无权访问 %1。</translation>
+    </message>
     <message>
         <source>Access to %1 was refused. Add your user to the group &quot;%2&quot; and log in again.</source>
         <translation>无权访问 %1。请把当前用户加入用户组“%2”，然后重新登录。</translation>
@@ -541,6 +557,18 @@ Please select another COM port.</source>
     <message>
         <source>COM Select:</source>
         <translation>串行口选择:</translation>
+    </message>
+    <message>
+        <source>Serial port</source>
+        <translation>串行口</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a port. Type COM and a number from 1 to 255, for example COM3.</source>
+        <translation>“%1”不是串行口。请输入 COM 加 1 到 255 的数字，例如 COM3。</translation>
+    </message>
+    <message>
+        <source>%1 is not available on this computer.</source>
+        <translation>本机没有 %1。</translation>
     </message>
 </context>
 <context>
@@ -839,6 +867,10 @@ Please select another COM port.</source>
     <message>
         <source>File</source>
         <translation>文件</translation>
+    </message>
+    <message>
+        <source>Port: %1</source>
+        <translation>串行口: %1</translation>
     </message>
     <message>
         <source>New Group</source>

@@ -1,14 +1,12 @@
 // Sorvane: configures and remote-controls line-array loudspeaker processors.
 
-#include "link/QtSerialLine.h"
+#include "app/Startup.h"
 #include "shell/HelpCommands.h"
-#include "shell/MainWindow.h"
 #include "shell/Settings.h"
 #include "widgets/UserPrompts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QIcon>
 #include <QTextStream>
 #include <QTranslator>
 #include <cstring>
@@ -110,18 +108,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     NameApplication();
     QGuiApplication::setDesktopFileName(QStringLiteral("org.sorvane.Sorvane"));
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128})
-        icon.addFile(QStringLiteral(":/icons/sorvane-%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
-
-    sorvane::MainWindowServices services;
-    services.settings = sorvane::OpenSettings();
-    services.lineFactory = [] { return std::make_unique<sorvane::QtSerialLine>(); };
-    services.prompts = std::make_unique<sorvane::MessageBoxPrompts>();
-
-    sorvane::MainWindow window(std::move(services));
-    window.show();
+    const auto window = sorvane::StartProgram(sorvane::RealServices());
     return QApplication::exec();
 }

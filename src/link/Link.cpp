@@ -23,10 +23,11 @@ Link::~Link()
     thread_.wait();
 }
 
-void Link::setDevicePath(const QString& path)
+void Link::setDevicePath(const QString& path, const QString& portName)
 {
     QMetaObject::invokeMethod(
-        worker_, [this, path] { worker_->setDevicePath(path); }, Qt::BlockingQueuedConnection);
+        worker_, [this, path, portName] { worker_->setDevicePath(path, portName); },
+        Qt::BlockingQueuedConnection);
 }
 
 bool Link::open(QString* error)

@@ -21,7 +21,9 @@ public:
     ~Link() override;
 
     const LinkTiming& timing() const { return timing_; }
-    void setDevicePath(const QString& path);
+    // The device to open, and the name the user knows it by ("COM3") for
+    // the reasons an open gives; the path itself when the name is empty.
+    void setDevicePath(const QString& path, const QString& portName = {});
     bool open(QString* error = nullptr);
     void close();
     bool isOpen() const;

@@ -44,8 +44,9 @@ void LinkWorker::initialise()
     connect(&reopenAfterError_, &QTimer::timeout, this, [this] { openLine(nullptr); });
 }
 
-void LinkWorker::setDevicePath(const QString& path)
+void LinkWorker::setDevicePath(const QString& path, const QString& portName)
 {
+    line_->setPortName(portName);
     if (path == devicePath_)
         return;
     line_->close();

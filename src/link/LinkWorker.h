@@ -32,7 +32,7 @@ public:
     // Called on the link thread once it runs.
     void initialise();
 
-    void setDevicePath(const QString& path);
+    void setDevicePath(const QString& path, const QString& portName);
     bool openLine(QString* error);
     void closeLine();
     bool isLineOpen() const;

@@ -1,7 +1,7 @@
 #include "link/QtSerialLine.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
+#include "link/PortRefusal.h"
+
 #include <QScopedValueRollback>
 #include <QSocketNotifier>
 
@@ -54,13 +54,11 @@ bool QtSerialLine::open(const QString& devicePath, QString* error)
     if (!port_.open(QIODevice::ReadWrite)) {
         if (error) {
             *error = port_.errorString();
-            if (port_.error() == QSerialPort::PermissionError) {
-                const QString group = QFileInfo(devicePath).group();
-                *error = QCoreApplication::translate(
-                             "SerialLine", "Access to %1 was refused. Add your user to the group "
-                                           "\"%2\" and log in again.")
-                             .arg(devicePath, group.isEmpty() ? QStringLiteral("dialout") : group);
-            }
+            // The same error for a port another program holds and for one
+            // the user may not open: tell them apart.
+            if (port_.error() == QSerialPort::PermissionError)
+                *error = PortRefusalText(portName(devicePath),
+                                         ExplainRefusedOpen(devicePath, port_.errorString()));
         }
         port_.clearError();
         return false;

@@ -31,10 +31,21 @@ public:
     // readable at once, without waiting and without emitting readyRead.
     virtual void fetchPending() {}
 
+    // The name the user knows the port by ("COM3"), for the reasons open
+    // gives; the device path when none is set.
+    void setPortName(const QString& name) { portName_ = name; }
+    QString portName(const QString& devicePath) const
+    {
+        return portName_.isEmpty() ? devicePath : portName_;
+    }
+
 signals:
     void readyRead();
     // The line broke or reported an error; emitted once, then the line is closed.
     void lineError(const QString& description);
+
+private:
+    QString portName_;
 };
 
 using SerialLineFactory = std::function<std::unique_ptr<SerialLine>()>;

@@ -103,9 +103,9 @@ SentFrame DeviceLink::transmit(CommandPacket command)
     return sent;
 }
 
-void DeviceLink::setDevicePath(const QString& path)
+void DeviceLink::setDevicePath(const QString& path, const QString& portName)
 {
-    link_.setDevicePath(path);
+    link_.setDevicePath(path, portName);
 }
 bool DeviceLink::openPort(QString* error)
 {

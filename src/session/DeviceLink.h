@@ -53,7 +53,7 @@ public:
     SentFrame SendLevelRequest(const CommandPacket& addressed);
 
     const LinkTiming& timing() const { return link_.timing(); }
-    void setDevicePath(const QString& path);
+    void setDevicePath(const QString& path, const QString& portName = {});
     bool openPort(QString* error = nullptr);
     void closePort();
     bool isPortOpen() const;

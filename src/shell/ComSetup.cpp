@@ -1,7 +1,23 @@
 #include "shell/ComSetup.h"
 
+#include <QRegularExpression>
+
 namespace sorvane
 {
+
+std::optional<int> ParsePortText(const QString& text)
+{
+    static const QRegularExpression port(
+        QStringLiteral("^\\s*(?:COM\\s*)?(\\d{1,3})(?:\\s+\\S.*)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = port.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int number = match.captured(1).toInt();
+    if (number < 1 || number > 255)
+        return std::nullopt;
+    return number;
+}
 
 ComSetup::ComSetup(int& portNumber, PortCatalog& catalog, QSettings& settings,
                    std::function<void(int)> apply)
@@ -28,6 +44,20 @@ void ComSetup::choose(int number)
 {
     portNumber_ = catalog_.isAvailable(number) ? number : 1;
     apply_(portNumber_);
+}
+
+ComSetup::Taken ComSetup::takeShown(const QString& text)
+{
+    const std::optional<int> number = ParsePortText(text);
+    if (!number)
+        return Taken::NotAPort;
+    if (*number == portNumber_)
+        return Taken::Port;
+    if (!catalog_.isAvailable(*number))
+        return Taken::NotAvailable;
+    portNumber_ = *number;
+    apply_(portNumber_);
+    return Taken::Port;
 }
 
 void ComSetup::save()

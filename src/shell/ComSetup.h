@@ -8,9 +8,15 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace sorvane
 {
+
+// The port number a text in the port field names: "COM120", "com 120",
+// "120", or a list entry with its device path beside the name. Nothing when
+// the text names no port 1..255.
+std::optional<int> ParsePortText(const QString& text);
 
 class ComSetup
 {
@@ -30,6 +36,11 @@ public:
 
     // Takes the port if it is still available, otherwise port 1.
     void choose(int number);
+
+    // The port the field shows, typed or chosen: the current port stays, an
+    // available one is taken, anything else is refused and changes nothing.
+    enum class Taken { Port, NotAPort, NotAvailable };
+    Taken takeShown(const QString& text);
     int current() const { return portNumber_; }
     QString currentText() const { return PortName(portNumber_); }
 

@@ -14,36 +14,43 @@ namespace sorvane
 
 ComSetupDialog::ComSetupDialog(ComSetup& setup, QWidget* parent)
     : QDialog(parent), setup_(setup), list_(new QComboBox(this)), label_(new QLabel(this)),
-      ok_(new QPushButton(this))
+      problem_(new QLabel(this)), ok_(new QPushButton(this))
 {
     setObjectName(QStringLiteral("ComSetupDialog"));
     list_->setObjectName(QStringLiteral("ComboBox1"));
     label_->setObjectName(QStringLiteral("Label1"));
+    problem_->setObjectName(QStringLiteral("PortProblem"));
     ok_->setObjectName(QStringLiteral("OkButton"));
     list_->setMinimumWidth(260);
-    // Editable only so that it can show a port that is not in the list.
+    // Editable so that a port can be typed, and shown when it is not listed.
+    // A typed text never becomes a list entry: it is read when it is taken.
     list_->setEditable(true);
-    list_->lineEdit()->setReadOnly(true);
+    list_->setInsertPolicy(QComboBox::NoInsert);
+    // Completing "COM1" to the first listed COM1.. would take a port not typed.
+    list_->setCompleter(nullptr);
+    problem_->setWordWrap(true);
+    problem_->setStyleSheet(QStringLiteral("color: #b00000"));
+    problem_->hide();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label_);
     layout->addWidget(list_);
+    layout->addWidget(problem_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok_);
     layout->addLayout(buttons);
 
     connect(list_, &QComboBox::activated, this, &ComSetupDialog::chooseEntry);
-    connect(ok_, &QPushButton::clicked, this, [this] {
-        if (list_->currentIndex() > 0)
-            chooseEntry(list_->currentIndex());
-        accept();
-    });
+    // Enter in the field reaches the dialog's default button, OK.
+    ok_->setDefault(true);
+    connect(ok_, &QPushButton::clicked, this, &ComSetupDialog::takeShownPort);
     retranslate();
 }
 
 void ComSetupDialog::showEvent(QShowEvent* event)
 {
+    problem_->hide();
     fillList();
     QDialog::showEvent(event);
 }
@@ -66,6 +73,8 @@ void ComSetupDialog::retranslate()
 {
     setWindowTitle(tr("COM Setup"));
     ok_->setText(tr("OK"));
+    list_->setAccessibleName(tr("Serial port"));
+    problem_->hide(); // its text was in the language before
     showCurrent();
 }
 
@@ -83,7 +92,32 @@ void ComSetupDialog::chooseEntry(int row)
     if (row < 0)
         return;
     setup_.choose(list_->itemData(row).toInt());
+    problem_->hide();
     showCurrent();
+}
+
+void ComSetupDialog::takeShownPort()
+{
+    const QString shown = list_->currentText();
+    switch (setup_.takeShown(shown)) {
+    case ComSetup::Taken::Port:
+        problem_->hide();
+        showCurrent();
+        accept();
+        return;
+    case ComSetup::Taken::NotAPort:
+        problem_->setText(
+            tr("\"%1\" is not a port. Type COM and a number from 1 to 255, for example COM3.")
+                .arg(shown.trimmed()));
+        break;
+    case ComSetup::Taken::NotAvailable:
+        problem_->setText(
+            tr("%1 is not available on this computer.").arg(PortName(*ParsePortText(shown))));
+        break;
+    }
+    problem_->show();
+    list_->setFocus();
+    list_->lineEdit()->selectAll();
 }
 
 void ComSetupDialog::showCurrent()

@@ -27,10 +27,14 @@ private:
     void fillList();
     void chooseEntry(int row);
     void showCurrent();
+    // Enter and OK: takes the port the field shows and closes, or says why
+    // not and stays open.
+    void takeShownPort();
 
     ComSetup& setup_;
     QComboBox* list_;
     QLabel* label_;
+    QLabel* problem_;
     QPushButton* ok_;
 };
 

@@ -56,6 +56,8 @@ HelpCommands::~HelpCommands() = default;
 
 HelpViewer& HelpCommands::viewer()
 {
+    // A window of no other window's: an editor, modal to the main window,
+    // leaves it usable. The program ends with the main window all the same.
     if (!viewer_)
         viewer_ = std::make_unique<HelpViewer>();
     return *viewer_;

@@ -29,8 +29,6 @@ Language::Language(int& flag, QSettings& settings, QObject* parent)
     : QObject(parent), flag_(flag), settings_(settings)
 {
     (void)appChinese_.load(QStringLiteral(":/i18n/sorvane_zh_CN.qm"));
-    (void)qtChinese_.load(QStringLiteral("qtbase_zh_CN"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 Language::~Language()
@@ -67,6 +65,10 @@ void Language::setInstalled(bool chinese)
         return;
     installed_ = chinese;
     if (chinese) {
+        // Qt's own texts are a large file: read the first time they are needed.
+        if (qtChinese_.isEmpty())
+            (void)qtChinese_.load(QStringLiteral("qtbase_zh_CN"),
+                                  QLibraryInfo::path(QLibraryInfo::TranslationsPath));
         QCoreApplication::installTranslator(&qtChinese_);
         QCoreApplication::installTranslator(&appChinese_);
     } else {

@@ -100,7 +100,7 @@ MainWindow::MainWindow(MainWindowServices services)
         if (storeAndRecall)
             storeAndRecall(slot);
     };
-    storeAndRecall = [this](int slot) { memoryWindow_->storeAndRecall(slot); };
+    storeAndRecall = [this](int slot) { memoryWindow().storeAndRecall(slot); };
     saveSetup = [this] { files_->save(); };
 
     area_->setObjectName(QStringLiteral("GroupArea"));
@@ -111,21 +111,6 @@ MainWindow::MainWindow(MainWindowServices services)
     createToolBar();
     createStatusBar();
 
-    comSetupDialog_ = new ComSetupDialog(*comSetup_, this);
-    aboutDialog_ = new AboutDialog(this);
-    newGroupDialog_ = new NewGroupDialog(*help_, this);
-    searchDialog_ = new SearchDialog(*session_, this);
-    editorWindows_ = {
-        {EditorKind::Gain, new LevelWindow(*session_, *help_, this)},
-        {EditorKind::Crossover, new XoverWindow(*session_, *help_, this)},
-        {EditorKind::Peq, new PeqWindow(*session_, *help_, this)},
-        {EditorKind::Delay, new DelayWindow(*session_, *help_, this)},
-        {EditorKind::Limiter, new LimiterWindow(*session_, *help_, this)},
-        {EditorKind::Phase, new PhaseWindow(*session_, *help_, this)},
-    };
-    setupIdDialog_ = new SetupIdDialog(*session_, *prompts_, this);
-    memoryWindow_ = new MemoryWindow(*session_, *prompts_, this);
-    busMonitor_ = new BusMonitorWindow(state_.link.tap, *prompts_, this);
     connectHooks();
 
     connect(link_.get(), &DeviceLink::statusTextChanged, statusLabel_, &QLabel::setText);
@@ -305,10 +290,13 @@ void MainWindow::createStatusBar()
     // Online found stays beside it.
     outcomeLabel_ = new QLabel(this);
     outcomeLabel_->setObjectName(QStringLiteral("OnlineOutcomeStatus"));
+    portLabel_ = new QLabel(this);
+    portLabel_->setObjectName(QStringLiteral("PortLabel"));
 
     statusBar()->addWidget(progress_);
     statusBar()->addWidget(statusLabel_, 1);
     statusBar()->addWidget(outcomeLabel_);
+    statusBar()->addPermanentWidget(portLabel_);
     statusBar()->addPermanentWidget(panel);
     statusBar()->setSizeGripEnabled(false);
 }
@@ -359,6 +347,12 @@ void MainWindow::retranslate()
         a.chinese->setChecked(state_.language == Chinese);
     }
     programLabel_->setText(programName_.isEmpty() ? tr("Program:") : programName_);
+    showPortInUse();
+}
+
+void MainWindow::showPortInUse()
+{
+    portLabel_->setText(tr("Port: %1").arg(PortName(state_.portNumber)));
 }
 
 void MainWindow::showProgramName(const QString& name)
@@ -394,18 +388,61 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::applyPortNumber(int number)
 {
     state_.portNumber = number;
-    link_->setDevicePath(catalog_->devicePath(number));
+    link_->setDevicePath(catalog_->devicePath(number), PortName(number));
+    showPortInUse();
 }
 
 void MainWindow::openComSetup()
 {
     language_->Relabel();
-    comSetupDialog_->exec();
+    comSetupDialog().exec();
+}
+
+ComSetupDialog& MainWindow::comSetupDialog()
+{
+    if (!comSetupDialog_)
+        comSetupDialog_ = new ComSetupDialog(*comSetup_, this);
+    return *comSetupDialog_;
+}
+
+NewGroupDialog& MainWindow::newGroupDialog()
+{
+    if (!newGroupDialog_)
+        newGroupDialog_ = new NewGroupDialog(*help_, this);
+    return *newGroupDialog_;
+}
+
+SearchDialog& MainWindow::searchDialog()
+{
+    if (!searchDialog_)
+        searchDialog_ = new SearchDialog(*session_, this);
+    return *searchDialog_;
+}
+
+SetupIdDialog& MainWindow::setupIdDialog()
+{
+    if (!setupIdDialog_)
+        setupIdDialog_ = new SetupIdDialog(*session_, *prompts_, this);
+    return *setupIdDialog_;
+}
+
+MemoryWindow& MainWindow::memoryWindow()
+{
+    if (!memoryWindow_)
+        memoryWindow_ = new MemoryWindow(*session_, *prompts_, this);
+    return *memoryWindow_;
+}
+
+BusMonitorWindow& MainWindow::busMonitor()
+{
+    if (!busMonitor_)
+        busMonitor_ = new BusMonitorWindow(state_.link.tap, *prompts_, this);
+    return *busMonitor_;
 }
 
 void MainWindow::openBusMonitor()
 {
-    busMonitor_->show();
+    busMonitor().show();
     busMonitor_->raise();
     busMonitor_->activateWindow();
 }
@@ -413,6 +450,8 @@ void MainWindow::openBusMonitor()
 void MainWindow::openAbout()
 {
     language_->Relabel();
+    if (!aboutDialog_)
+        aboutDialog_ = new AboutDialog(this);
     aboutDialog_->prepare();
     aboutDialog_->exec();
 }
@@ -455,7 +494,7 @@ void MainWindow::newGroup()
     std::array<bool, 10> exists{};
     for (int g = 1; g <= SingleDeviceGroup; ++g)
         exists[std::size_t(g - 1)] = state_.groups.slot(g).exists == FlagOn;
-    newGroupDialog_->prepare(exists);
+    newGroupDialog().prepare(exists);
     if (newGroupDialog_->exec() != QDialog::Accepted)
         return;
     const int group = newGroupDialog_->chosenGroup();
@@ -492,11 +531,38 @@ GroupWindow* MainWindow::createGroupWindow(int group, const QString& caption)
     return window;
 }
 
+EditorWindow* MainWindow::editorWindow(EditorKind kind)
+{
+    EditorWindow*& window = editorWindows_[kind];
+    if (window)
+        return window;
+    switch (kind) {
+    case EditorKind::Gain:
+        window = new LevelWindow(*session_, *help_, this);
+        break;
+    case EditorKind::Crossover:
+        window = new XoverWindow(*session_, *help_, this);
+        break;
+    case EditorKind::Peq:
+        window = new PeqWindow(*session_, *help_, this);
+        break;
+    case EditorKind::Delay:
+        window = new DelayWindow(*session_, *help_, this);
+        break;
+    case EditorKind::Limiter:
+        window = new LimiterWindow(*session_, *help_, this);
+        break;
+    case EditorKind::Phase:
+        window = new PhaseWindow(*session_, *help_, this);
+        break;
+    }
+    return window;
+}
+
 void MainWindow::openEditor(int group, EditorKind kind, int channel)
 {
-    const auto found = editorWindows_.find(kind);
-    EditorWindow* window = found == editorWindows_.end() ? nullptr : found->second;
     const char* caption = EditorCaptionSource(kind, channel);
+    EditorWindow* window = caption ? editorWindow(kind) : nullptr;
     if (window && caption)
         window->openFor(group, channel, caption);
 }
@@ -510,7 +576,7 @@ void MainWindow::openMemory()
     state_.groups.current = group;
     GroupWindow* window = groupWindow(group);
     const QString caption = window ? window->parentWidget()->windowTitle() : QString();
-    memoryWindow_->openFor(group, caption);
+    memoryWindow().openFor(group, caption);
 }
 
 void MainWindow::groupWindowClosed(int group)
@@ -536,7 +602,7 @@ void MainWindow::openSearch()
     const bool connectedHere = !state_.mode.connected();
     if (connectedHere)
         state_.mode.connectLink();
-    searchDialog_->exec();
+    searchDialog().exec();
     if (connectedHere)
         state_.mode.disconnectLink();
 }
@@ -544,7 +610,7 @@ void MainWindow::openSearch()
 void MainWindow::openSetupId()
 {
     language_->Relabel();
-    setupIdDialog_->exec();
+    setupIdDialog().exec();
 }
 
 void MainWindow::closeActiveGroup()
@@ -610,8 +676,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     closing_ = true;
     endAllConnections();
+    link_->waitForFrames(1);
+    link_->closePort(); // another program may take the port from now on
     closeAccepted_ = true;
     event->accept();
+    emit closed();
 }
 
 void MainWindow::busChanged(bool busy)

@@ -82,7 +82,15 @@ public:
     void openSetupId();
     // Tools > Bus Monitor...: the frame list beside the main window, not modal.
     void openBusMonitor();
-    BusMonitorWindow& busMonitor() { return *busMonitor_; }
+    // The dialogs and the bus monitor are created the first time they are
+    // asked for, as the editors and About are: the program starts with only
+    // what its first window shows.
+    BusMonitorWindow& busMonitor();
+    MemoryWindow& memoryWindow();
+    ComSetupDialog& comSetupDialog();
+    NewGroupDialog& newGroupDialog();
+    SearchDialog& searchDialog();
+    SetupIdDialog& setupIdDialog();
     // File > New Group: asks which group, then opens its window.
     void newGroup();
     // File > Memory...: the program memory of the active group window's
@@ -91,12 +99,20 @@ public:
     // Opens the window of a group that has none; returns it.
     GroupWindow* createGroupWindow(int group, const QString& caption);
     GroupWindow* groupWindow(int group) const;
+    // The block editors, created when first opened and reused, by the kind
+    // the group windows ask for.
+    EditorWindow* editorWindow(EditorKind kind);
     // What a group window's editor button does: opens that editor modally
     // for the channel of the group.
     void openEditor(int group, EditorKind kind, int channel);
     void closeActiveGroup();
     // The toolbar label shows the name of the program last applied from a device.
     void showProgramName(const QString& name);
+
+signals:
+    // The close was accepted: every connection has ended and the port is
+    // closed. The program ends here, whatever other windows are open.
+    void closed();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -112,6 +128,7 @@ private:
     void createStatusBar();
     void retranslate();
     void applyPortNumber(int number);
+    void showPortInUse();
     bool confirmClose();
     void endAllConnections();
     void tile(Qt::Orientation orientation);
@@ -137,8 +154,6 @@ private:
     SetupIdDialog* setupIdDialog_ = nullptr;
     ComSetupDialog* comSetupDialog_ = nullptr;
     AboutDialog* aboutDialog_ = nullptr;
-    // The block editors, created once and reused, by the kind the group
-    // windows ask for.
     std::map<EditorKind, EditorWindow*> editorWindows_;
     MemoryWindow* memoryWindow_ = nullptr;
     BusMonitorWindow* busMonitor_ = nullptr;
@@ -149,6 +164,7 @@ private:
     QLabel* outcomeLabel_ = nullptr;
     QProgressBar* onlineGauge_ = nullptr;
     QLabel* programLabel_ = nullptr;
+    QLabel* portLabel_ = nullptr; // the port in use
 
     struct Actions;
     std::unique_ptr<Actions> actions_;

@@ -1,8 +1,12 @@
 #include "widgets/ToolIcons.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
 #include <algorithm>
 #include <cmath>
 
@@ -263,15 +267,65 @@ QPixmap ToolIconPixmap(ToolIconKind kind, int size, qreal devicePixelRatio, cons
     return pixmap;
 }
 
+namespace
+{
+// Draws a picture when a size of it is first asked for, not before: the
+// program starts without drawing pictures nobody has looked at yet.
+class DrawnIconEngine final : public QIconEngine
+{
+public:
+    DrawnIconEngine(ToolIconKind kind, const QPalette& palette) : kind_(kind), palette_(palette) {}
+
+    QIconEngine* clone() const override { return new DrawnIconEngine(kind_, palette_); }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (const int size : kToolIconSizes)
+            sizes << QSize(size, size) << QSize(2 * size, 2 * size);
+        return sizes;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        const int side = std::clamp(std::min(size.width(), size.height()), 8, 512);
+        const quint64 key = (quint64(side) << 8) | quint64(mode);
+        if (const auto found = drawn_.constFind(key); found != drawn_.cend())
+            return *found;
+        QPixmap picture = ToolIconPixmap(kind_, side, 1.0, palette_);
+        if (mode != QIcon::Normal) {
+            QStyleOption option;
+            option.palette = palette_;
+            picture = QApplication::style()->generatedIconPixmap(mode, picture, &option);
+        }
+        drawn_.insert(key, picture);
+        return picture;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap picture = pixmap(rect.size() * ratio, mode, state);
+        picture.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, picture);
+    }
+
+private:
+    ToolIconKind kind_;
+    QPalette palette_;
+    QHash<quint64, QPixmap> drawn_;
+};
+} // namespace
+
 QIcon ToolIcon(ToolIconKind kind)
 {
-    const QPalette palette = QGuiApplication::palette();
-    QIcon icon;
-    for (const int size : kToolIconSizes) {
-        icon.addPixmap(ToolIconPixmap(kind, size, 1.0, palette));
-        icon.addPixmap(ToolIconPixmap(kind, size, 2.0, palette));
-    }
-    return icon;
+    return QIcon(new DrawnIconEngine(kind, QGuiApplication::palette()));
 }
 
 } // namespace sorvane

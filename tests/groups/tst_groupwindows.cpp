@@ -141,7 +141,7 @@ void TestGroupWindows::newGroupOffersTheLowestFreeGroup()
 {
     window_->createGroupWindow(1, "one");
     window_->createGroupWindow(3, "three");
-    auto* dialog = window_->findChild<NewGroupDialog*>("TForm41");
+    auto* dialog = &window_->newGroupDialog();
     QVERIFY(dialog);
     QTimer::singleShot(0, dialog, [dialog] {
         QVERIFY(dialog->findChild<QRadioButton*>("RadioButton1")->isHidden());
@@ -162,7 +162,7 @@ void TestGroupWindows::newGroupWithEveryGroupOpen()
 {
     for (int g = 1; g <= 10; ++g)
         window_->createGroupWindow(g, GroupRadioText(g));
-    auto* dialog = window_->findChild<NewGroupDialog*>("TForm41");
+    auto* dialog = &window_->newGroupDialog();
     QTimer::singleShot(0, dialog, [dialog] {
         QVERIFY(!dialog->findChild<QPushButton*>("NewButton")->isEnabled());
         dialog->reject();
@@ -474,7 +474,7 @@ void TestGroupWindows::statusSetsTheArrayGain()
 
 void TestGroupWindows::searchFollowsTheLanguage()
 {
-    auto* dialog = window_->findChild<SearchDialog*>("TForm18");
+    auto* dialog = &window_->searchDialog();
     auto* grid = dialog->findChild<QTableWidget*>("StringGrid1");
     dialog->show();
     QCOMPARE(grid->horizontalHeaderItem(0)->text(), QString("Device Count"));

@@ -91,7 +91,7 @@ void TestShellOnBus::setupIdReportsTheNewId()
     auto& state = bus.window->state();
     bus.window->createGroupWindow(10, "device");
     state.groups.slot(10).deviceIdBox = 5;
-    auto* dialog = bus.window->findChild<SetupIdDialog*>("TForm31");
+    auto* dialog = &bus.window->setupIdDialog();
     dialog->setNewId(9);
 
     bus.prompts->answers = {QMessageBox::No};

@@ -171,7 +171,7 @@ struct JourneyOnBus {
     // File > New Group with the group's choice in the dialog and "New".
     GroupWindow* newGroup(int group)
     {
-        auto* dialog = window->findChild<NewGroupDialog*>(QStringLiteral("TForm41"));
+        auto* dialog = &window->newGroupDialog();
         WhenShown(dialog, [dialog, group] {
             QTest::mouseClick(
                 dialog->findChild<QRadioButton*>(QStringLiteral("RadioButton%1").arg(group)),
@@ -182,21 +182,30 @@ struct JourneyOnBus {
         return window->groupWindow(group);
     }
 
-    // Clicks the group window's button for the editor; once the editor shows,
-    // `edit` works it and its OK button closes it.
+    // Clicks the group window's button for the editor; once the editor shows
+    // (it is created when first opened), `edit` works it and its OK button
+    // closes it.
     template <typename Editor>
     void editThrough(GroupWindow* group, const char* buttonName, const char* okName,
                      std::function<void(Editor&)> edit)
     {
-        auto* editor = window->findChild<Editor*>();
-        WhenShown(editor, [editor, okName, edit = std::move(edit)] {
-            edit(*editor);
-            click(editor, okName);
-        });
+        auto* timer = new QTimer(window.get());
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, window.get(),
+                         [this, timer, okName, edit = std::move(edit)] {
+                             Editor* editor = window->findChild<Editor*>();
+                             if (!editor || !editor->isVisible())
+                                 return;
+                             timer->stop();
+                             timer->deleteLater();
+                             edit(*editor);
+                             click(editor, okName);
+                         });
+        timer->start();
         click(group, buttonName);
     }
 
-    MemoryWindow* memory() { return window->findChild<MemoryWindow*>(); }
+    MemoryWindow* memory() { return &window->memoryWindow(); }
 
     // File > Memory...; `work` runs in the shown window, which OK closes after it.
     void inMemoryWindow(std::function<void(MemoryWindow&)> work)

@@ -148,7 +148,7 @@ QWidget* TestAccessibleNames::open(MainWindow& main, int under, int group, int k
         return window;
     }
     case Under::NewGroup: {
-        auto* dialog = main.findChild<NewGroupDialog*>("TForm41");
+        auto* dialog = &main.newGroupDialog();
         dialog->prepare({});
         return dialog;
     }
@@ -156,27 +156,7 @@ QWidget* TestAccessibleNames::open(MainWindow& main, int under, int group, int k
         break;
     }
     const auto editorKind = EditorKind(kind);
-    EditorWindow* editor = nullptr;
-    switch (editorKind) {
-    case EditorKind::Gain:
-        editor = main.findChild<LevelWindow*>();
-        break;
-    case EditorKind::Crossover:
-        editor = main.findChild<XoverWindow*>();
-        break;
-    case EditorKind::Peq:
-        editor = main.findChild<PeqWindow*>();
-        break;
-    case EditorKind::Delay:
-        editor = main.findChild<DelayWindow*>();
-        break;
-    case EditorKind::Limiter:
-        editor = main.findChild<LimiterWindow*>();
-        break;
-    case EditorKind::Phase:
-        editor = main.findChild<PhaseWindow*>();
-        break;
-    }
+    EditorWindow* editor = main.editorWindow(editorKind);
     if (!editor)
         return nullptr;
     editor->sendTimer().stop();
@@ -346,7 +326,7 @@ void TestAccessibleNames::switchesTellTheirState()
         GroupWindow* window = main->createGroupWindow(10, QStringLiteral("g"));
         button = window->findChild<RockerSwitch*>("LEVEL_SWITCH");
     } else {
-        auto* window = main->findChild<LimiterWindow*>();
+        auto* window = main->editorWindow(EditorKind::Limiter);
         window->sendTimer().stop();
         window->prepare(2, 2, EditorCaptionSource(EditorKind::Limiter, 2));
         button = window->findChild<SwitchButton*>("SW1");

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -54,6 +55,9 @@ private slots:
     void languageSwitchRelabelsAndPersists();
     void unknownLanguageFlagTurnsOnlyStatusTextsChinese();
     void comSetupListsAvailablePortsAndSaves();
+    void comSetupTakesTheShownPort_data();
+    void comSetupTakesTheShownPort();
+    void statusBarShowsThePortInUse();
     void helpContent_data();
     void helpContent();
     void helpTopics_data();
@@ -230,7 +234,7 @@ void TestMainWindow::comSetupListsAvailablePortsAndSaves()
     }
     auto window = makeWindow();
     window->show();
-    auto* dialog = window->findChild<ComSetupDialog*>("ComSetupDialog");
+    auto* dialog = &window->comSetupDialog();
     QVERIFY(dialog);
     dialog->show();
     auto* list = dialog->findChild<QComboBox*>("ComboBox1");
@@ -254,6 +258,97 @@ void TestMainWindow::comSetupListsAvailablePortsAndSaves()
     dialog->reject(); // closed without OK: still stored
     QSettings settings(iniPath(), QSettings::IniFormat);
     QCOMPARE(settings.value("PATH/RS232").toInt(), 1);
+}
+
+void TestMainWindow::comSetupTakesTheShownPort_data()
+{
+    QTest::addColumn<int>("startPort");
+    QTest::addColumn<QString>("typed"); // empty: Enter on what the field shows
+    QTest::addColumn<int>("expectedPort");
+    QTest::addColumn<QString>("problem"); // empty: the dialog closes
+    QTest::newRow("Enter keeps the shown port") << 120 << "" << 120 << "";
+    QTest::newRow("Enter keeps a port that is not there now") << 9 << "" << 9 << "";
+    QTest::newRow("typed name") << 1 << "COM120" << 120 << "";
+    QTest::newRow("typed in small letters with a space") << 1 << "com 120" << 120 << "";
+    QTest::newRow("typed number") << 1 << "120" << 120 << "";
+    QTest::newRow("not there") << 120 << "COM9" << 120 << "COM9 is not available on this computer.";
+    QTest::newRow("not a port")
+        << 120 << "COM12x" << 120
+        << "\"COM12x\" is not a port. Type COM and a number from 1 to 255, for example COM3.";
+    QTest::newRow("out of range")
+        << 120 << "COM256" << 120
+        << "\"COM256\" is not a port. Type COM and a number from 1 to 255, for example COM3.";
+}
+
+void TestMainWindow::comSetupTakesTheShownPort()
+{
+    QFETCH(int, startPort);
+    QFETCH(QString, typed);
+    QFETCH(int, expectedPort);
+    QFETCH(QString, problem);
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    grantpt(master);
+    unlockpt(master);
+    {
+        QSettings settings(iniPath(), QSettings::IniFormat);
+        settings.setValue("PORTS/COM120", QString::fromLatin1(ptsname(master)));
+        settings.setValue("PORTS/COM9", dir_->filePath("gone"));
+        settings.setValue("PATH/RS232", startPort);
+    }
+    auto window = makeWindow();
+    window->show();
+    auto* dialog = &window->comSetupDialog();
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    auto* list = dialog->findChild<QComboBox*>("ComboBox1");
+    QCOMPARE(list->currentText(), QString("COM%1").arg(startPort));
+    list->setFocus();
+    if (!typed.isEmpty()) {
+        list->lineEdit()->selectAll();
+        QTest::keyClicks(list->lineEdit(), typed);
+    }
+    QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+
+    QCOMPARE(window->state().portNumber, expectedPort);
+    QCOMPARE(dialog->isVisible(), !problem.isEmpty());
+    auto* message = dialog->findChild<QLabel*>("PortProblem");
+    QVERIFY(message);
+    QCOMPARE(message->isVisible(), !problem.isEmpty());
+    if (!problem.isEmpty()) {
+        QCOMPARE(message->text(), problem);
+        dialog->reject();
+    }
+    QSettings settings(iniPath(), QSettings::IniFormat);
+    QCOMPARE(settings.value("PATH/RS232").toInt(), expectedPort);
+    QCOMPARE(list->accessibleName(), QString("Serial port"));
+    ::close(master);
+}
+
+void TestMainWindow::statusBarShowsThePortInUse()
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    grantpt(master);
+    unlockpt(master);
+    {
+        QSettings settings(iniPath(), QSettings::IniFormat);
+        settings.setValue("PORTS/COM120", QString::fromLatin1(ptsname(master)));
+    }
+    auto window = makeWindow();
+    window->show();
+    auto* label = window->findChild<QLabel*>("PortLabel");
+    QVERIFY(label);
+    QCOMPARE(label->text(), QString("Port: COM1"));
+
+    auto* dialog = &window->comSetupDialog();
+    dialog->show();
+    auto* list = dialog->findChild<QComboBox*>("ComboBox1");
+    emit list->activated(0);
+    QCOMPARE(label->text(), QString("Port: COM120"));
+    dialog->accept();
+
+    window->findChild<QAction*>("Chinese")->trigger();
+    QCOMPARE(label->text(), QString("串行口: COM120"));
+    ::close(master);
 }
 
 void TestMainWindow::helpContent_data()
@@ -379,7 +474,7 @@ void TestMainWindow::helpFromAnOpenEditorIsUsable()
     window->help().programFolder = folder;
     HelpViewer& viewer = window->help().viewer();
 
-    auto* editor = window->findChild<EditorWindow*>(QStringLiteral("LevelWindow"));
+    EditorWindow* editor = window->editorWindow(EditorKind::Gain);
     QVERIFY(editor);
     for (int run = 1; run <= 2; ++run) {
         bool shownBeside = false;

@@ -113,9 +113,9 @@ void TestScreenFit::mainWindowShowsItsMenuBar()
 
 void TestScreenFit::everyEditorOpensOnTheScreen()
 {
-    const auto editors = window_->findChildren<EditorWindow*>();
-    QVERIFY(editors.size() >= 6);
-    for (EditorWindow* editor : editors) {
+    for (EditorKind kind : {EditorKind::Gain, EditorKind::Crossover, EditorKind::Peq,
+                            EditorKind::Delay, EditorKind::Limiter, EditorKind::Phase}) {
+        EditorWindow* editor = window_->editorWindow(kind);
         QString off = QStringLiteral("not shown");
         QTimer::singleShot(0, this, [&] {
             off = OffScreen(*editor);

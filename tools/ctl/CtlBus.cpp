@@ -13,10 +13,10 @@ constexpr int StatusWaitMs = 40;
 } // namespace
 
 CtlBus::CtlBus(const QString& devicePath, SerialLineFactory factory,
-               std::unique_ptr<OperationClock> clock)
+               std::unique_ptr<OperationClock> clock, const QString& portName)
     : link_(state_, std::move(factory)), session_(state_, link_, std::move(clock))
 {
-    link_.setDevicePath(devicePath);
+    link_.setDevicePath(devicePath, portName);
     session_.hooks.stopRequested = [] { return stopRequested(); };
     state_.groups.current = SingleDeviceGroup;
     auto& single = state_.groups.slot(SingleDeviceGroup);

@@ -16,8 +16,11 @@ namespace sorvane::ctl
 class CtlBus
 {
 public:
+    // `portName` is the port as the user named it ("COM3"), for the reason
+    // an open failure gives.
     CtlBus(const QString& devicePath, SerialLineFactory factory,
-           std::unique_ptr<OperationClock> clock = std::make_unique<PumpingClock>());
+           std::unique_ptr<OperationClock> clock = std::make_unique<PumpingClock>(),
+           const QString& portName = {});
     CtlBus(const CtlBus&) = delete;
     CtlBus& operator=(const CtlBus&) = delete;
 

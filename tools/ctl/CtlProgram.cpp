@@ -5,6 +5,7 @@
 #include "CtlOptions.h"
 #include "CtlScan.h"
 #include "CtlSingle.h"
+#include "link/PortSettings.h"
 #include "link/QtSerialLine.h"
 #include "shell/Settings.h"
 
@@ -87,8 +88,9 @@ int RunCtlProgram(const QStringList& arguments, const CtlStreams& streams,
     const QString devicePath = ResolvePort(o.port, *settings, &reason);
     if (const QString note = PortInUseNote(o.port, *settings, devicePath); !note.isEmpty())
         err << "sorvane-ctl: " << note << Qt::endl; // before any progress
+    const QString portName = o.port.isEmpty() ? PortName(LoadPortNumber(*settings)) : o.port;
     CtlBus bus(
-        devicePath, [] { return std::make_unique<QtSerialLine>(); }, std::move(clock));
+        devicePath, [] { return std::make_unique<QtSerialLine>(); }, std::move(clock), portName);
     if (devicePath.isEmpty() || !bus.open(&reason)) {
         err << "sorvane-ctl: " << (devicePath.isEmpty() ? o.port : devicePath)
             << ": cannot be opened: " << reason << '\n';

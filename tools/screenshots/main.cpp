@@ -79,7 +79,7 @@ int main(int argc, char** argv)
         group1->findChild<QPushButton*>("matrix_gain_btn")->click();
         Shoot(&window, out + QStringLiteral("/group1_%1.png").arg(language));
 
-        auto* peq = window.findChild<PeqWindow*>(QStringLiteral("TForm13"));
+        auto* peq = static_cast<PeqWindow*>(window.editorWindow(EditorKind::Peq));
         peq->prepare(1, 2, EditorCaptionSource(EditorKind::Peq, 2));
         peq->show();
         PeqEditor& eq = peq->editor();
@@ -98,13 +98,13 @@ int main(int argc, char** argv)
         window.help().viewer().closeAll();
         peq->accept();
 
-        auto* xover = window.findChild<XoverWindow*>(QStringLiteral("TForm7"));
+        auto* xover = static_cast<XoverWindow*>(window.editorWindow(EditorKind::Crossover));
         xover->prepare(1, 3, EditorCaptionSource(EditorKind::Crossover, 3));
         xover->show();
         Shoot(xover, out + QStringLiteral("/xover3_%1.png").arg(language));
         xover->accept();
 
-        auto* level = window.findChild<LevelWindow*>(QStringLiteral("LevelWindow"));
+        auto* level = static_cast<LevelWindow*>(window.editorWindow(EditorKind::Gain));
         level->prepare(1, 2, EditorCaptionSource(EditorKind::Gain, 2));
         level->show();
         level->editor().valueTyped(2, -4.5);
@@ -113,20 +113,20 @@ int main(int argc, char** argv)
         level->editor().setMuted(2, false);
         level->accept();
 
-        auto* phase = window.findChild<PhaseWindow*>(QStringLiteral("PhaseWindow"));
+        auto* phase = static_cast<PhaseWindow*>(window.editorWindow(EditorKind::Phase));
         phase->prepare(1, 3, EditorCaptionSource(EditorKind::Phase, 3));
         phase->show();
         Shoot(phase, out + QStringLiteral("/phase3_%1.png").arg(language));
         phase->accept();
 
-        auto* delay = window.findChild<DelayWindow*>(QStringLiteral("TForm9"));
+        auto* delay = static_cast<DelayWindow*>(window.editorWindow(EditorKind::Delay));
         delay->prepare(1, 2, EditorCaptionSource(EditorKind::Delay, 2));
         delay->show();
         delay->editor().sliderMoved(140);
         Shoot(delay, out + QStringLiteral("/delay2_%1.png").arg(language));
         delay->accept();
 
-        auto* limiter = window.findChild<LimiterWindow*>(QStringLiteral("TForm11"));
+        auto* limiter = static_cast<LimiterWindow*>(window.editorWindow(EditorKind::Limiter));
         limiter->prepare(1, 3, EditorCaptionSource(EditorKind::Limiter, 3));
         limiter->show();
         limiter->editor().switchToggled(true);
@@ -135,7 +135,7 @@ int main(int argc, char** argv)
         Shoot(limiter, out + QStringLiteral("/limiter3_%1.png").arg(language));
         limiter->accept();
 
-        auto* memory = window.findChild<MemoryWindow*>(QStringLiteral("TForm17"));
+        auto* memory = &window.memoryWindow();
         if (memory->prepare(1, QStringLiteral("Group 1,ID:1~32    Group"))) {
             memory->show();
             memory->actions().refresh();
