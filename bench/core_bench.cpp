@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints the time of one parametric-EQ curve, one crossover curve and one
 // program image pack + apply, averaged over many runs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parametric-EQ window with its real widgets offscreen: how long a
 // marker-drag mouse event takes until the plot has been repainted, and how
 // many band frames a 5 s drag puts on the wire of the simulated bus against

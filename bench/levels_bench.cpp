@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The processor time the program spends while the single-device group window
 // polls a device's levels on the simulated bus, beside the same window with
 // the level display off, as a share of one core. The main window and its

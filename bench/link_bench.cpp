@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frames per second through the link to the simulated bus (replies paced at
 // 57600 baud), against the wire limit, and the program's CPU use while it sits
 // idle with the port open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link's frame rate to the simulated bus (replies paced at 57600 baud)
 // with the bus monitor closed and open, in alternating rounds, and what one
 // record costs the link thread either way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time of a 32-ID scan and of a whole program-0 read against the simulated
 // bus with wire-speed pacing, each beside the least time the protocol's own
 // waits allow.

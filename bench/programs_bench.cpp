@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time of a whole-program write (18 blocks) and of a 16-slot listing against
 // the simulated bus with wire-speed pacing, the median of several runs, each
 // beside the least time the protocol's fixed waits and the wire allow.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time to the first shown main window: the real program against a bare
 // QMainWindow of the same size, each started as a fresh process in turn, on
 // the same platform (offscreen unless QT_QPA_PLATFORM names another). A

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Precompiled headers, shared: the Qt and standard headers take most of the
 # time our files need to compile, so each kind of target reuses one
 # precompiled header built once per build: the core headers, or those and the

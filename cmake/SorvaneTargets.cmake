@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Our own code is built with many warnings; ./test and CI make them errors
 # (SORVANE_WERROR), so a packager's compiler with other opinions still builds.
 function(sorvane_warnings target)

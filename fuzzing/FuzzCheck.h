@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A broken invariant stops the fuzzer at once, so the input is kept as a crash.

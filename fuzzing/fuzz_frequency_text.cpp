@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text typed into a frequency box, read with the decimal point and with the
 // decimal comma of the user's language. A number comes back or the refusal
 // mark, never NaN; the editors' snapping gives a grid frequency; and a readout

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a compiled help file: opened through the program's reader from
 // a file, as the help window opens one, then looked up the way it looks up
 // pages and keywords. A damaged file may fail to open; it must not crash,

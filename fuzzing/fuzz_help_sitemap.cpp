@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any text as a table of contents or keyword index, and the links its entries
 // name resolved as the help reader resolves them: each link stays inside the
 // archive as an absolute object path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `sorvane-pr2 dump` and `dump --json` on a file holding any bytes. A file of
 // another size than a setup gets the one-line error and status 2; a setup
 // dumps one field per line whatever its name holds, and as JSON that parses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any 288 bytes applied as a program image and packed again: one round settles
 // the image, so applying and packing what a round gave changes nothing more
 // (a setup opened and saved twice is the same file as saved once).

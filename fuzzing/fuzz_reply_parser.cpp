@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reply parser fed a received stream cut into chunks of any size. Where the
 // chunks end must not matter, no reply may claim more data than a reply holds,
 // and a whole reply after any garbage is still told whole.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by ./fuzz and ./test: build the libFuzzer targets with clang and run
 # them. Sourced after scripts/common.sh (which sets ROOT).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The standard and Qt Core headers most of our files include: parsed once per
 // build and shared, since they cost more to compile than our own code.
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt Widgets headers the windows and the controls include, on top of the core ones.
 #include "core.h"
 

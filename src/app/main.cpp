@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sorvane: configures and remote-controls line-array loudspeaker processors.
 
 #include "app/Startup.h"

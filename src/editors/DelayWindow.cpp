@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editors/DelayWindow.h"
 
 #include "widgets/EntryBox.h"

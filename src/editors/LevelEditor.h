@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The level editor without its window: the level (-60.0 .. +6.0 dB in tenths)

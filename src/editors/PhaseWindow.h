@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The phase window: "0'" and "180'" for one channel's polarity, and OK. A

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The group window's array gain: a slider of 0..700 steps (-70.0 .. 0.0 dB),

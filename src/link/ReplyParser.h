@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Finds reply frames (F5 F6 F7, eight header bytes, up to 16 data bytes) in the

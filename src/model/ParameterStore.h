@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The parameter sets of groups 1..10, the parametric-EQ working copy and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The bus monitor's rows: every frame the link wrote and every reply it read,

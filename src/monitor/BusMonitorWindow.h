@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Tools > Bus Monitor: a window beside the main window that lists the frames

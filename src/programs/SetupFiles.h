@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Setup files (.Pr2): the 288 bytes of a program image and nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // One operation on the bus (a scan, an Online, a program transfer, a search)

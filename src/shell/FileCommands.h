@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // File > Open... and File > Save...: a setup file (.Pr2) read into the current

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Test side of the simulated bus: starts sorvane-bussim, opens its pseudo-terminal like a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Backups of a rig on the simulated bus and their restore into fresh
 // devices, on a clean and on a lossy bus, and Ctrl-C in the middle.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sorvane-ctl on the simulated bus: scans of a range, and one slot read into
 // a file or written from one.
 

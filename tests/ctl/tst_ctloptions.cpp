@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line, the backup folder's file names and manifest, the port
 // mapping and the exit statuses of sorvane-ctl; no bus.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The delay editor without its window, on an in-process serial line: slider
 // steps and what they show, store and send, typed values in the three units,
 // loading a stored delay, and what reaches the wire tick by tick.

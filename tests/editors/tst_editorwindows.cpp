@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the editor windows show on screen, offscreen on an in-process line:
 // the gain fader's dB scale, mute switches that read as muted, the limiter's
 // switch saying whether it is on, and the delay window telling that a typed

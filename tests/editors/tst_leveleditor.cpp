@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level and phase editors without their windows, on an in-process serial
 // line: the level codes, the mute, the pacing tick by tick, and the polarity
 // byte sent twice.

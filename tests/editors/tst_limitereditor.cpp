@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The limiter editor without its window, on an in-process serial line: how
 // stored values open (odd ones included), what each control stores, the
 // transfer curve, and what reaches the wire tick by tick.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parametric-EQ editor's operations on the fake line, ticks driven by hand.
 
 #include "FakeLinkSession.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The send pacing shared by the editors and the array gain, driven tick by
 // tick by hand.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The crossover editor without its window, on an in-process serial line: the
 // channel profiles, the coupled sliders of channel 3, typed corners, the slope
 // spin, and what reaches the wire tick by tick.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the windows say after an Online or a Search.
 
 #include "groups/OnlineOutcome.h"

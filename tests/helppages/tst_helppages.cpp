@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help file the build puts next to the program, opened through the
 // program's own help commands and viewer.
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and checks what a user gets: the
 # programs, the desktop entry, the icons and the help file, and that the
 # installed program finds its help file and Chinese translation there.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the .deb from the build into a temporary folder and checks its file
 # list and the fields apt uses.
 # usage: check_package.sh BUILD_DIR VERSION "PROGRAM..."

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What an install must hold, shared by check_install.sh and check_package.sh.
 
 DESKTOP_ID=org.sorvane.Sorvane.desktop

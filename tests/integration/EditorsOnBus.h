@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Editor windows on the simulated bus: a session whose group 1 is online with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every block editor on the simulated bus at once: after a run of edits in
 // each window, on every channel it opens for, program 0 read back from the
 // device is what packing the group's parameter set gives.

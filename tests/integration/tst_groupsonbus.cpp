@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scans, going online and offline, connect attempts and device IDs against
 // the simulated bus.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level and phase windows on the simulated bus: the real controls, found
 // by name and worked with the mouse and the keys, and what reaches the
 // device. The level sends are paced by hand-driven ticks except where a test

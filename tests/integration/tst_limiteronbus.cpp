@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The limiter window on the simulated bus: the real controls, found by name
 // and worked with the mouse and the keys, and what reaches the device. Sends
 // are paced by hand-driven ticks, except in the one test that leaves the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real link against the simulated bus on a pseudo-terminal.
 
 #include "BusLogReader.h"

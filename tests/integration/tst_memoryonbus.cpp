@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program slots of devices on the simulated bus: listing, whole-program
 // writes and reads, deletes, fan-out over members, and store-and-recall.
 

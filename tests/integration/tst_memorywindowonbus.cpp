@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory window on the simulated bus: the real grid and buttons, found by
 // name and clicked, the name dialog answered by typing into it, the message
 // boxes and file choosers answered by script; what reaches the devices is

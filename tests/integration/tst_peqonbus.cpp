@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parametric-EQ window on the simulated bus: the real controls, found by
 // name, and what reaches the device. Sends are paced by hand-driven ticks.
 

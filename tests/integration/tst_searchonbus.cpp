@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus search and the level display against the simulated bus.
 
 #include "BusSession.h"

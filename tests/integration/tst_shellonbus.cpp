@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on the simulated bus: what closing the program puts on the wire.
 
 #include "BusLogReader.h"

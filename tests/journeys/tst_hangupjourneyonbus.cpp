@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line hangs up under the running program and comes back, through the
 // real main window on the simulated bus: while the single device's levels are
 // polled, and in the middle of a program write from the memory window. The

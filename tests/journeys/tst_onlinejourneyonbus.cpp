@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Going online through the real windows on the simulated bus: the status bar
 // says whom the scan found, the window says so when nobody answered, and the
 // position lamps name the device behind each position. Each Online runs twice

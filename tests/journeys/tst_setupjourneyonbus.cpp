@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An operator's day with one group, through the real main window on the
 // simulated bus: New Group 1, Online, a change in every editor, File > Save,
 // the file written into slot 3 with the memory window, Offline, and File >

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two group windows on one bus, through the real main window on the simulated
 // bus: what one window does while another runs an operation must not change
 // the operation's frames, and closing a window during its own operation must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus monitor's rows without a window: what it makes of written frames and
 // received chunks, the ring that keeps memory flat, the filters, pausing,
 // falling behind and saving as text. Entries go straight into the tap, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus monitor window: Tools > Bus Monitor... opens it without blocking
 // the main window, the tap listens only while it is shown, its controls reach
 // the rows, and Save... writes them through the program's file chooser.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link's tap on an in-process line: while the monitor listens, every
 // frame the link writes and every chunk it reads is recorded in line order;
 // while nobody listens, and for frames the link swallows, nothing is.

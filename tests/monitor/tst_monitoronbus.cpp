@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus monitor against the simulated bus: going online, twice in a row,
 // shows exactly the frames the simulator saw and the replies it sent, in line
 // order and under the program's names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Setup files on disk: what a parameter set becomes byte for byte and what
 // comes back, files of another size, things that are not regular files,
 // writes that fail, and the names files are completed to.

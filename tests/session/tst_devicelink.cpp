@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeSerialLine.h"
 #include "WireFrames.h"
 #include "link/WaitPumping.h"

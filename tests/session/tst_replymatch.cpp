@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which replies answer which command: the device it went to, and where the
 // command waits for data, the slot and the program it asked for.
 

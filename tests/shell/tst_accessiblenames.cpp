@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every control a person works has a name a screen reader can say, naming
 // what it sets, unique within its window, in English and in Chinese; the
 // switches tell their state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Open... and File > Save... on an in-process serial line: what an
 // opened file does to the current group's set and to the link in every
 // outcome, the refresh question, what Save writes and the overwrite question;

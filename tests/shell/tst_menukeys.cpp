@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard's way to every command of the main window: the usual keys,
 // an Alt key on every menu and item in both languages, and the toolbar's
 // commands in the menus.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows on a small screen at scale factor 2: the offscreen screen of
 // 800x600 pixels holds 400x300 of the program's own, far less than the main
 // window, its editors and group 10's window were laid out for.

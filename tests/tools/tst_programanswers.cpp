@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every program answers --help and --version on stdout with exit status 0,
 // without a display or a port: what a shell user and the manual pages see.
 

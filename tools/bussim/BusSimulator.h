@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Runs the simulated bus: reads frames from the line, lets the addressed devices act on

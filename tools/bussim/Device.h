@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // One simulated processor: its ID, its working settings and 16 program slots, and how it

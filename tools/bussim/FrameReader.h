@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Finds command frames in the byte stream coming from the host. Bytes may arrive in any

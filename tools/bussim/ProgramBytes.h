@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The 288-byte program image a processor keeps per program slot, and the few value codes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The simulated line: a pseudo-terminal whose slave side the host opens like a serial

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Puts reply frames on the line: after the reply latency, optionally at wire speed, and

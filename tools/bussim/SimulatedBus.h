@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The processors sharing the line. A packet reaches the device whose ID it names; IDs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Byte-level shapes of the bus: the command frame a host sends and the reply frame a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sorvane-bussim: loudspeaker processors simulated on a pseudo-terminal, so that the
 // desktop program and its integration tests can run without hardware.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What sorvane-ctl tells on stderr while it works: on a terminal one bar that

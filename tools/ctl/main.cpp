@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sorvane-ctl: scans, reads, writes, backs up and restores the processors on
 // the bus from the command line, through the program's own link.
 

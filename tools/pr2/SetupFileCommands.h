@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The commands of sorvane-pr2. Each writes its result to `out`, a one-line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sorvane-pr2: inspect, compare and create .Pr2 setup files.
 
 #include "SetupFileCommands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the main windows for a look by eye: group 1 online, its
 // parametric-EQ window (two bands boosted, one FLAT) and its help, its Low crossover, the
 // High level (muted), phase, delay and limiter windows, the memory window after

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sorvane-settings: reads and writes the program's stored settings from a
 // shell, e.g. to point a port number at a device path for one run.
 //   sorvane-settings get KEY | set KEY VALUE | remove KEY | file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows every instrument-style control with sample values, once in a light
 // and once in a dark palette, so that a person can judge how they look.
 
