@@ -11,7 +11,7 @@ namespace sorvane
 {
 
 SliderScale::SliderScale(QSlider* slider, Labeller labeller, QWidget* parent)
-    : QWidget(parent), slider_(slider), labeller_(std::move(labeller))
+    : QWidget(parent), slider_(slider), watched_(slider), labeller_(std::move(labeller))
 {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -74,7 +74,7 @@ QSize SliderScale::minimumSizeHint() const
 
 bool SliderScale::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == slider_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+    if (watched == watched_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
                                event->type() == QEvent::StyleChange))
         update();
     return QWidget::eventFilter(watched, event);

@@ -44,6 +44,9 @@ protected:
 
 private:
     QPointer<QSlider> slider_;
+    // Only compared with the filter's objects: the slider sends events while
+    // it is destroyed, when it is no longer a QSlider to look at.
+    const QObject* watched_ = nullptr;
     Labeller labeller_;
 };
 
