@@ -5,7 +5,6 @@
 #include "help/ChmText.h"
 #include "help/ChmTopicPath.h"
 
-#include <QScrollBar>
 #include <QTextDocument>
 
 namespace sorvane
@@ -53,11 +52,6 @@ void ChmBrowser::showTopic(const QString& topic)
     if (samePage && reloadPending_)
         reload();
     setSource(url, QTextDocument::HtmlResource);
-    // The browser keeps the scroll position on a page it already shows.
-    if (!url.hasFragment()) {
-        verticalScrollBar()->setValue(0);
-        horizontalScrollBar()->setValue(0);
-    }
     reloadPending_ = false;
 }
 

@@ -3,6 +3,7 @@
 // the main window, the tap listens only while it is shown, its controls reach
 // the rows, and Save... writes them through the program's file chooser.
 
+#include "FakeMainWindowServices.h"
 #include "FakeSerialLine.h"
 #include "ScriptedPrompts.h"
 #include "link/CommandPacket.h"
@@ -84,13 +85,7 @@ void TestBusMonitorWindow::toolsMenuOpensItBesideTheMainWindow()
     window_.reset();
     QVERIFY(!tap_.listening());
 
-    MainWindowServices services;
-    services.settings =
-        std::make_unique<QSettings>(dir_->filePath("sorvane.ini"), QSettings::IniFormat);
-    services.lineFactory = FakeLineFactory(std::make_shared<FakeLineControl>());
-    services.prompts = std::make_unique<ScriptedPrompts>();
-    services.systemPorts = [] { return QStringList(); };
-    MainWindow main(std::move(services));
+    MainWindow main(FakeMainWindowServices(dir_->filePath("sorvane.ini")));
     main.show();
     auto* action = main.findChild<QAction*>("BusMonitor");
     QVERIFY(action);

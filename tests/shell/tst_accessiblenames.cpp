@@ -3,6 +3,7 @@
 // what it sets, unique within its window, in English and in Chinese; the
 // switches tell their state.
 
+#include "FakeMainWindowServices.h"
 #include "FakeSerialLine.h"
 #include "ScriptedPrompts.h"
 #include "editors/DelayWindow.h"
@@ -129,13 +130,7 @@ void TestAccessibleNames::cleanup()
 
 std::unique_ptr<MainWindow> TestAccessibleNames::makeWindow()
 {
-    MainWindowServices services;
-    services.settings =
-        std::make_unique<QSettings>(dir_->filePath("sorvane.ini"), QSettings::IniFormat);
-    services.lineFactory = FakeLineFactory(std::make_shared<FakeLineControl>());
-    services.prompts = std::make_unique<ScriptedPrompts>();
-    services.systemPorts = [] { return QStringList(); };
-    return std::make_unique<MainWindow>(std::move(services));
+    return std::make_unique<MainWindow>(FakeMainWindowServices(dir_->filePath("sorvane.ini")));
 }
 
 QWidget* TestAccessibleNames::open(MainWindow& main, int under, int group, int kind, int channel)

@@ -3,6 +3,7 @@
 // an Alt key on every menu and item in both languages, and the toolbar's
 // commands in the menus.
 
+#include "FakeMainWindowServices.h"
 #include "FakeSerialLine.h"
 #include "ScriptedPrompts.h"
 #include "shell/MainWindow.h"
@@ -74,13 +75,7 @@ void TestMenuKeys::cleanup()
 
 std::unique_ptr<MainWindow> TestMenuKeys::makeWindow()
 {
-    MainWindowServices services;
-    services.settings =
-        std::make_unique<QSettings>(dir_->filePath("sorvane.ini"), QSettings::IniFormat);
-    services.lineFactory = FakeLineFactory(std::make_shared<FakeLineControl>());
-    services.prompts = std::make_unique<ScriptedPrompts>();
-    services.systemPorts = [] { return QStringList(); };
-    return std::make_unique<MainWindow>(std::move(services));
+    return std::make_unique<MainWindow>(FakeMainWindowServices(dir_->filePath("sorvane.ini")));
 }
 
 void TestMenuKeys::mnemonicPlacement_data()

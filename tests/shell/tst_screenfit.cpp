@@ -3,8 +3,7 @@
 // 800x600 pixels holds 400x300 of the program's own, far less than the main
 // window, its editors and group 10's window were laid out for.
 
-#include "FakeSerialLine.h"
-#include "ScriptedPrompts.h"
+#include "FakeMainWindowServices.h"
 #include "editors/EditorWindow.h"
 #include "groups/GroupWindow.h"
 #include "shell/MainWindow.h"
@@ -70,11 +69,7 @@ private:
 void TestScreenFit::init()
 {
     dir_ = std::make_unique<QTemporaryDir>();
-    MainWindowServices services;
-    services.settings = std::make_unique<QSettings>(dir_->filePath("s.ini"), QSettings::IniFormat);
-    services.lineFactory = FakeLineFactory(std::make_shared<FakeLineControl>());
-    services.prompts = std::make_unique<ScriptedPrompts>();
-    window_ = std::make_unique<MainWindow>(std::move(services));
+    window_ = std::make_unique<MainWindow>(FakeMainWindowServices(dir_->filePath("s.ini")));
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
