@@ -525,7 +525,9 @@ function wireTyped(el, control, parse) {
         enter();
         control.holding = false;
         control.moved = false;
-        control.settle();
+        // Shown again a little later, so a box emptied and focused again at
+        // once (as scripted input does) is not refilled under the typing.
+        setTimeout(() => control.settle(), 250);
     });
 }
 
@@ -920,7 +922,7 @@ function drawCurve() {
     const g = canvas.getContext('2d');
     g.setTransform(dpr, 0, 0, dpr, 0, 0);
     g.clearRect(0, 0, w, h);
-    const left = 30, right = 6, top = 6, bottom = 18;
+    const left = 30, right = 10, top = 6, bottom = 18;
     const pw = w - left - right, ph = h - top - bottom;
     const dbTop = 15, dbBottom = -30;
     const lx = (f) => left + pw * Math.log(f / 20) / Math.log(1000);
@@ -934,7 +936,8 @@ function drawCurve() {
     for (const f of [20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000]) {
         const x = Math.round(lx(f)) + 0.5;
         g.beginPath(); g.moveTo(x, top); g.lineTo(x, top + ph); g.stroke();
-        g.fillText(f >= 1000 ? (f / 1000) + 'k' : String(f), x, h - 5);
+        g.textAlign = f === 20000 ? 'right' : f === 20 ? 'left' : 'center';
+        g.fillText(f >= 1000 ? (f / 1000) + 'k' : String(f), f === 20000 ? left + pw : x, h - 5);
     }
     g.textAlign = 'right';
     for (let db = dbTop; db >= dbBottom; db -= 5) {
