@@ -50,6 +50,7 @@ const TEXTS = {
         title: 'Sorvane',
         languageToggle: 'Language: switch to Chinese',
         accessCode: 'Access code',
+        accessHint: 'The code is shown in the program’s Remote Access window.',
         logIn: 'Log in',
         wrongCode: 'Wrong code',
         lockedOut: 'Too many wrong codes, try again in %1 s',
@@ -140,6 +141,7 @@ const TEXTS = {
         title: 'Sorvane',
         languageToggle: '语言：切换为英文',
         accessCode: '访问码',
+        accessHint: '访问码显示在程序的远程访问窗口中。',
         logIn: '登录',
         wrongCode: '访问码错误',
         lockedOut: '错误次数过多，请在 %1 秒后重试',
@@ -588,10 +590,11 @@ function buildControls() {
         label: () => named('limiter'),
         show(v, except) {
             $('limiter-off').checked = v === null;
-            if (v !== null) {
-                setValue($('limiter'), v, except);
-                setValue($('limiter-value'), Math.round(v), except);
-            }
+            // Off rests at the bottom step, as in the limiter window: switching
+            // on again starts from -60 dB.
+            const at = v === null ? -60 : v;
+            setValue($('limiter'), at, except);
+            setValue($('limiter-value'), Math.round(at), except);
             updateEnabled();
         },
     });
@@ -793,7 +796,7 @@ function renderGroups() {
     for (const g of state.groups) {
         const opt = document.createElement('option');
         opt.value = String(g.group);
-        opt.textContent = groupLabel(g) + ' – ' + t(g.online ? 'online' : 'offline');
+        opt.textContent = groupLabel(g);
         select.appendChild(opt);
         const li = document.createElement('li');
         li.id = 'group-item-' + g.group;
