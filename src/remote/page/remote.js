@@ -75,6 +75,8 @@ const TEXTS = {
         chLow: 'Low',
         level: 'Level',
         levelValue: 'level value',
+        levelName: 'level',
+        muteName: 'mute',
         mute: 'Mute',
         phase180: 'Phase 180°',
         polarity: 'phase 180 degrees',
@@ -166,6 +168,8 @@ const TEXTS = {
         chLow: '低音',
         level: '电平',
         levelValue: '电平数值',
+        levelName: '电平',
+        muteName: '静音',
         mute: '静音',
         phase180: '相位 180度',
         polarity: '相位180度',
@@ -465,9 +469,11 @@ class Control {
 
     // A refused or wrong request: show the program's value at once.
     revert() {
-        if (this.holding) return;
+        if (this.holding && this.moved) return;      // still dragging: shown on release
         this.settleUntil = 0;
-        if (this.server !== undefined) this.show(this.server);
+        if (this.server === undefined) return;
+        forceShow = true;                             // the typed box too: its value did not take
+        try { this.show(this.server); } finally { forceShow = false; }
     }
 
     flush() {
@@ -537,8 +543,9 @@ function wireCheck(el, control, toValue) {
     el.addEventListener('change', () => { control.begin(); control.commit(toValue(el.checked), el); });
 }
 
+let forceShow = false;
 function setValue(el, value, except) {
-    if (el !== except && document.activeElement !== el) el.value = value;
+    if (forceShow || (el !== except && document.activeElement !== el)) el.value = value;
 }
 
 // ---------------------------------------------------------------- building the controls
@@ -548,7 +555,7 @@ const ui = {};
 function buildControls() {
     ui.level = addControl({
         param: 'level', read: (d) => d.level,
-        label: () => named('level'),
+        label: () => named('levelName'),
         show(v, except) {
             setValue($('level'), v, except);
             setValue($('level-value'), Number(v).toFixed(1), except);
@@ -558,7 +565,7 @@ function buildControls() {
     wireTyped($('level-value'), ui.level, (s) => { const v = parseNumber(s); return isFinite(v) ? round(clamp(v, -60, 6), 1) : NaN; });
 
     ui.mute = addControl({
-        param: 'mute', read: (d) => !!d.mute, label: () => named('mute'),
+        param: 'mute', read: (d) => !!d.mute, label: () => named('muteName'),
         show(v) { $('mute').checked = !!v; updateEnabled(); },
     });
     wireCheck($('mute'), ui.mute, (c) => c);
@@ -691,9 +698,9 @@ function buildPeq() {
 // Accessible names follow the language and the chosen channel.
 function nameControls() {
     const label = (id, text) => { const el = $(id); if (el) el.setAttribute('aria-label', text); };
-    label('level', named('level'));
+    label('level', named('levelName'));
     label('level-value', named('levelValue'));
-    label('mute', named('mute'));
+    label('mute', named('muteName'));
     label('polarity', named('polarity'));
     label('delay', named('delaySlider'));
     label('delay-ms', named('delayMs'));

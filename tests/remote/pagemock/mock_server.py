@@ -170,6 +170,9 @@ def handle(client, text):
         key = (msg['group'], msg['channel'])
         data = STATE['channels'][key]
         p, v = msg['param'], msg['value']
+        if p in ARGS.refuse:
+            client.send({'type': 'refused', 'id': mid, 'reason': 'group offline'})
+            return
         if p == 'level' and not (-60 <= v <= 6):
             client.send({'type': 'error', 'id': mid, 'message': 'level out of range'})
             return
@@ -329,6 +332,7 @@ def main():
     ap.add_argument('--language', default='en', choices=['en', 'zh'])
     ap.add_argument('--read-only', action='store_true')
     ap.add_argument('--busy', default='')
+    ap.add_argument('--refuse', action='append', default=[], help='answer "refused" to sets of this param')
     ap.add_argument('--log', default='', help='append every message from a page to this file')
     ARGS = ap.parse_args()
     STATE['busy'] = ARGS.busy
