@@ -418,8 +418,10 @@ class Control {
     }
 
     update(data) {
-        this.server = this.read(data);
-        if (!this.busyWithUser()) this.show(this.server);
+        const v = this.read(data);
+        if (v === undefined) return;        // not part of this channel's message
+        this.server = v;
+        if (!this.busyWithUser()) this.show(v);
     }
 
     busyWithUser() {
@@ -554,7 +556,7 @@ const ui = {};
 
 function buildControls() {
     ui.level = addControl({
-        param: 'level', read: (d) => d.level,
+        param: 'level', read: (d) => typeof d.level === 'number' ? d.level : undefined,
         label: () => named('levelName'),
         show(v, except) {
             setValue($('level'), v, except);
@@ -577,7 +579,7 @@ function buildControls() {
     wireCheck($('polarity'), ui.polarity, (c) => c);
 
     ui.delay = addControl({
-        param: 'delay', read: (d) => d.delay, label: () => named('delaySlider'),
+        param: 'delay', read: (d) => typeof d.delay === 'number' ? d.delay : undefined, label: () => named('delaySlider'),
         show(v, except) {
             setValue($('delay'), Math.round(v / DELAY_STEP_MS), except);
             setValue($('delay-ms'), v.toFixed(2), except);
@@ -765,6 +767,17 @@ function updateEnabled() {
         $('limiter-value').disabled = off;
     }
     $('panels').classList.toggle('locked', !can);
+    if (!can) {
+        // A control disabled under the user's finger gets no release event:
+        // let go of it here, so it follows the program again.
+        for (const c of controls) {
+            if (!c.holding) continue;
+            c.holding = false;
+            c.moved = false;
+            c.settleUntil = 0;
+            if (c.server !== undefined) c.show(c.server);
+        }
+    }
     $('group-select').disabled = !state.connected;
     $('channel-select').disabled = !state.connected;
     $('programs-list').disabled = !(state.connected && !state.busy && state.group !== null);
