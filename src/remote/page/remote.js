@@ -551,9 +551,14 @@ function wireCheck(el, control, toValue) {
     el.addEventListener('change', () => { control.begin(); control.commit(toValue(el.checked), el); });
 }
 
+// A box being typed in keeps its text; a slider keeps the focus after a
+// drag but follows the program again (its control decides when).
 let forceShow = false;
 function setValue(el, value, except) {
-    if (forceShow || (el !== except && document.activeElement !== el)) el.value = value;
+    if (forceShow) { el.value = value; return; }
+    if (el === except) return;
+    if (document.activeElement === el && el.type !== 'range') return;
+    el.value = value;
 }
 
 // ---------------------------------------------------------------- building the controls
@@ -624,9 +629,10 @@ function buildControls() {
             label: () => named(side),
             show(v, except) {
                 if (v === undefined) return;
-                setValue($(id), tableIndex(XOVER_TABLE, v), except);
-                setValue($(id + '-value'), formatFrequency(v), except);
+                xoverAt[side] = tableIndex(XOVER_TABLE, v);
                 updateXoverRanges();
+                setValue($(id), xoverAt[side], except);
+                setValue($(id + '-value'), formatFrequency(v), except);
             },
         });
         wireRange($(id), ui[side], (i) => XOVER_TABLE[i]);
@@ -745,18 +751,22 @@ function nameControls() {
 
 // The crossover sliders keep to the ranges the channel's window offers; on the
 // low channel the two corners also bound each other.
+const xoverAt = { highPass: 0, lowPass: 394 };   // table positions last shown
+
 function updateXoverRanges() {
     const profile = XOVER_PROFILE[state.channel];
     const hp = $('highpass'), lp = $('lowpass');
     let [hpMin, hpMax] = profile.highPass;
     if (profile.lowPass) {
         let [lpMin, lpMax] = profile.lowPass;
-        const hpAt = Number(hp.value), lpAt = Number(lp.value);
-        hpMax = Math.min(hpMax, Math.max(lpAt, hpMin));
-        lpMin = Math.max(lpMin, Math.min(hpAt, lpMax));
+        hpMax = Math.min(hpMax, Math.max(xoverAt.lowPass, hpMin));
+        lpMin = Math.max(lpMin, Math.min(xoverAt.highPass, lpMax));
         lp.min = lpMin; lp.max = lpMax;
     }
     hp.min = hpMin; hp.max = hpMax;
+    // A narrowed range may have clamped a slider: put both back where they belong.
+    hp.value = xoverAt.highPass;
+    lp.value = xoverAt.lowPass;
 }
 
 // ---------------------------------------------------------------- enabling

@@ -180,6 +180,8 @@ def handle(client, text):
             data[p] = v
         elif p.startswith('peq'):
             band = data['peq'][msg['band'] - 1]
+            if p == 'peqGain' and ARGS.snap_gain:
+                v = float(round(v))
             band[{'peqFrequency': 'frequency', 'peqGain': 'gain', 'peqQ': 'q', 'peqFlat': 'flat'}[p]] = v
         elif p in ('highPass', 'lowPass'):
             data['xover'][p]['frequency'] = v
@@ -333,6 +335,7 @@ def main():
     ap.add_argument('--read-only', action='store_true')
     ap.add_argument('--busy', default='')
     ap.add_argument('--refuse', action='append', default=[], help='answer "refused" to sets of this param')
+    ap.add_argument('--snap-gain', action='store_true', help='store PEQ gains as whole dB, like a server that snaps')
     ap.add_argument('--log', default='', help='append every message from a page to this file')
     ARGS = ap.parse_args()
     STATE['busy'] = ARGS.busy
