@@ -824,7 +824,12 @@ function groupLabel(g) {
     return t('groupOption', g.group, g.caption || '');
 }
 
+let groupsShown = '';
 function renderGroups() {
+    // Rebuilt only when something in it changed, so an open picker stays open.
+    const shown = JSON.stringify([state.lang, state.groups, state.group, state.connected]);
+    if (shown === groupsShown) return;
+    groupsShown = shown;
     const select = $('group-select');
     const list = $('group-list');
     select.textContent = '';
