@@ -36,6 +36,8 @@ public:
     // A threshold step from here up means the limiter is off.
     static constexpr int FirstOffStep = 65;
 
+    static constexpr int TickMs = 350; // the send tick
+
     explicit LimiterEditor(Session& session);
 
     // Takes the channel of the group. Sends nothing and marks nothing.

@@ -19,7 +19,6 @@ namespace
 {
 constexpr int LastPosition = static_cast<int>(XoverTableSize) - 1;
 constexpr int MaxFramesPending = 3; // sends wait while this many frames are queued
-constexpr double LowestTypedFrequency = 10.0;
 constexpr double HighEndShownAs = 16000.0; // at or above: "16KHz"
 
 struct ChannelProfile {
@@ -60,9 +59,14 @@ XoverEditor::XoverEditor(Session& session)
 {
 }
 
+bool XoverEditor::HasLowPass(int channel)
+{
+    return ProfileOf(channel).lowPass;
+}
+
 bool XoverEditor::showsLowPass() const
 {
-    return ProfileOf(channel_).lowPass;
+    return HasLowPass(channel_);
 }
 
 void XoverEditor::load(int group, int channel)
@@ -169,7 +173,11 @@ void XoverEditor::sliderReleased(Side side)
 
 bool XoverEditor::frequencyTyped(Side side, const QString& text)
 {
-    double typed = ParseFrequencyText(text);
+    return frequencyChosen(side, ParseFrequencyText(text));
+}
+
+bool XoverEditor::frequencyChosen(Side side, double typed)
+{
     if (!shown_ || typed == FrequencyRejected || !std::isfinite(typed))
         return false;
     // Below the slider's reach the slider goes to its start.
