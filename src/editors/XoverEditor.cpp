@@ -22,7 +22,6 @@ constexpr int MaxFramesPending = 3; // sends wait while this many frames are que
 constexpr double HighEndShownAs = 16000.0; // at or above: "16KHz"
 
 struct ChannelProfile {
-    bool lowPass;
     int highPassMinimum;
     int highPassMaximum;
     int slopeMinimum;
@@ -32,9 +31,9 @@ struct ChannelProfile {
 // Channel 1 is the input, 2 the high and 3 the low output; channel 4, which
 // no window opens, would be edited like channel 3.
 constexpr ChannelProfile Profiles[3] = {
-    {false, 0, 382, 0, 10},   // up to 16 kHz; "Flat" .. "12dB Bessel"
-    {false, 238, 382, 1, 14}, // 1000 Hz .. 16 kHz; "6dB Butterworth" .. "24dB Link-Riley"
-    {true, 0, 382, 1, 14},    // the high-pass maximum follows the low-pass corner
+    {0, 382, 0, 10},   // up to 16 kHz; "Flat" .. "12dB Bessel"
+    {238, 382, 1, 14}, // 1000 Hz .. 16 kHz; "6dB Butterworth" .. "24dB Link-Riley"
+    {0, 382, 1, 14},    // the high-pass maximum follows the low-pass corner
 };
 constexpr int LowPassSlopeMinimum = 1;
 constexpr int LowPassSlopeMaximum = 14;
@@ -57,11 +56,6 @@ XoverEditor::XoverEditor(Session& session)
       pacer_(2, SendPacer::FewerFramesPendingThan(session.state.link, MaxFramesPending),
              [this](int kind) { send(kind == LowPass ? LowPass : HighPass); })
 {
-}
-
-bool XoverEditor::HasLowPass(int channel)
-{
-    return ProfileOf(channel).lowPass;
 }
 
 bool XoverEditor::showsLowPass() const
@@ -91,9 +85,9 @@ void XoverEditor::load(int group, int channel)
     at(position_, LowPass) = std::clamp(saved.lowPassIndex, LowPassFloor, LastPosition);
     at(minimum_, HighPass) = profile.highPassMinimum;
     at(maximum_, HighPass) =
-        profile.lowPass ? std::min(position(LowPass), HighPassCeiling) : profile.highPassMaximum;
+        HasLowPass(channel_) ? std::min(position(LowPass), HighPassCeiling) : profile.highPassMaximum;
     at(position_, HighPass) = std::clamp(saved.highPassIndex, minimum(HighPass), maximum(HighPass));
-    if (profile.lowPass)
+    if (HasLowPass(channel_))
         at(minimum_, LowPass) = std::max(position(HighPass), LowPassFloor);
 
     redraws_ = 0; // the window draws the loaded curve at once

@@ -42,7 +42,8 @@ public:
     static constexpr double LowestTypedFrequency = 10.0;
 
     // Whether the channel has a low-pass filter (only the low output has).
-    static bool HasLowPass(int channel);
+    // (Channel 4, which no window opens, is edited like channel 3.)
+    static constexpr bool HasLowPass(int channel) { return channel >= 3; }
 
     explicit XoverEditor(Session& session);
 
