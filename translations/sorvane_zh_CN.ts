@@ -1259,4 +1259,78 @@ Please select another COM port.</source>
         <translation>%1 180度</translation>
     </message>
 </context>
+<context>
+    <name>sorvane::RemoteHub</name>
+    <message>
+        <source>The group is not open</source>
+        <translation>该组未打开</translation>
+    </message>
+    <message>
+        <source>Changes are not allowed</source>
+        <translation>不允许更改</translation>
+    </message>
+    <message>
+        <source>Busy: %1</source>
+        <translation>忙：%1</translation>
+    </message>
+    <message>
+        <source>The group is offline</source>
+        <translation>该组已离线</translation>
+    </message>
+    <message>
+        <source>The band is switched to flat</source>
+        <translation>该频段已设为平直</translation>
+    </message>
+    <message>
+        <source>Programs</source>
+        <translation>程序</translation>
+    </message>
+    <message>
+        <source>Recall</source>
+        <translation>调用</translation>
+    </message>
+    <message>
+        <source>Program %1 is empty</source>
+        <translation>程序 %1 为空</translation>
+    </message>
+    <message>
+        <source>The program could not be read</source>
+        <translation>无法读取该程序</translation>
+    </message>
+</context>
+<context>
+    <name>sorvane::RemoteProtocol</name>
+    <message>
+        <source>&quot;%1&quot; is missing or of the wrong kind</source>
+        <translation>“%1”缺失或类型错误</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is out of range</source>
+        <translation>“%1”超出范围</translation>
+    </message>
+    <message>
+        <source>Unknown parameter</source>
+        <translation>未知参数</translation>
+    </message>
+    <message>
+        <source>This channel has no low-pass filter</source>
+        <translation>该通道没有低通滤波器</translation>
+    </message>
+    <message>
+        <source>The message is too long</source>
+        <translation>消息过长</translation>
+    </message>
+    <message>
+        <source>The message is not a JSON object</source>
+        <translation>消息不是 JSON 对象</translation>
+    </message>
+    <message>
+        <source>Unknown message type</source>
+        <translation>未知消息类型</translation>
+    </message>
+    <message>
+        <source>Malformed message</source>
+        <translation>消息格式错误</translation>
+    </message>
+</context>
 </TS>

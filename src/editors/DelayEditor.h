@@ -31,6 +31,8 @@ public:
     static constexpr double MmPerMs = 343.0;         // sound in air
     static constexpr double FeetPerMs = 1.126;
 
+    static constexpr int TickMs = 350; // the send tick
+
     explicit DelayEditor(Session& session);
 
     // Takes the stored delay of the channel of the group: the slider goes to

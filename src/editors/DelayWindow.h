@@ -37,7 +37,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static constexpr int SendIntervalMs = 350;
+    static constexpr int SendIntervalMs = DelayEditor::TickMs;
 
     using Unit = DelayEditor::Unit;
     static constexpr std::array<Unit, 3> Units = {Unit::Milliseconds, Unit::Millimetres,

@@ -24,6 +24,22 @@ EditorWindow::EditorWindow(Session& session, TopicHelp& help, HelpTopic topic, Q
         if (editor_ && !session_.bus().busy())
             editor_->tick();
     });
+    // Settings changed elsewhere (a remote page) show at once; the reload
+    // sends nothing, and what was pending here is older than the change.
+    connect(&session_.notice, &ParameterNotice::changed, this, [this](int group, int channel) {
+        if (isVisible() && group == group_ && channel == channel_)
+            reload();
+    });
+}
+
+void EditorWindow::reload()
+{
+    {
+        const LinkMode::MuteScope mute(session_.state.mode);
+        load();
+    }
+    if (editor_)
+        editor_->clearPending();
 }
 
 void EditorWindow::prepare(int group, int channel, const char* caption)
@@ -31,14 +47,9 @@ void EditorWindow::prepare(int group, int channel, const char* caption)
     group_ = group;
     channel_ = channel;
     caption_ = caption;
-    {
-        // Frames handed to the link before still go out: only what the
-        // controls' handlers send meanwhile goes nowhere.
-        const LinkMode::MuteScope mute(session_.state.mode);
-        load();
-    }
-    if (editor_)
-        editor_->clearPending();
+    // Frames handed to the link before still go out: only what the
+    // controls' handlers send meanwhile goes nowhere.
+    reload();
     relabel();
 }
 

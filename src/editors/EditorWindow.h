@@ -72,6 +72,9 @@ protected:
 
 private:
     void relabel();
+    // Loads the controls from the parameter set under the transmit mute and
+    // drops what was pending.
+    void reload();
 
     TopicHelp& help_;
     HelpTopic topic_;

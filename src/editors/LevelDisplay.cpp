@@ -61,6 +61,7 @@ void LevelDisplay::ClearLevelDisplay()
 {
     if (!exists())
         return;
+    session_.state.levels = {0, 0, 0, 0, session_.state.levels.serial + 1};
     if (view_.setMeters)
         view_.setMeters(0, 0, 0);
     if (view_.setTemperature)
@@ -118,6 +119,8 @@ void LevelDisplay::pollTick()
         if (view_.setMeters)
             view_.setMeters(status.byte(2), status.byte(3), status.byte(4));
         const int degrees = TemperatureFromByte(status.byte(6));
+        auto& levels = session_.state.levels;
+        levels = {status.byte(2), status.byte(3), status.byte(4), degrees, levels.serial + 1};
         if (view_.setTemperature)
             view_.setTemperature(degrees, TemperatureText(degrees));
     } else if (++noReplyTicks_ > SilentTicksBeforeClear) {

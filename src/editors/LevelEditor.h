@@ -27,6 +27,8 @@ public:
     static constexpr int MaximumTenths = 60;
     static constexpr double MutedDecibels = -100.0;
 
+    static constexpr int TickMs = 450; // the send tick
+
     explicit LevelEditor(Session& session);
 
     // Takes the levels and mutes of the group's channels, shown from `channel`.

@@ -35,7 +35,7 @@ protected:
     void retranslate() override;
 
 private:
-    static constexpr int SendIntervalMs = 450;
+    static constexpr int SendIntervalMs = LevelEditor::TickMs;
 
     struct Panel {
         QFrame* frame = nullptr;

@@ -16,20 +16,9 @@ namespace sorvane
 namespace
 {
 
-struct ControlRange {
-    int minimum;
-    int maximum;
-    int boxOffset; // box value = slider position + offset
-};
-
-// Threshold -60 .. +3 dB, hold 0 .. 100 ms, attack and decay 10 .. 1000 dB/s,
-// post gain -10 .. +15 dB.
-constexpr ControlRange Ranges[LimiterEditor::ControlCount] = {
-    {0, 63, -60}, {0, 100, 0}, {10, 1000, 0}, {10, 1000, 0}, {0, 25, -10}};
-
-const ControlRange& RangeOf(LimiterEditor::Control control)
+const LimiterEditor::ControlRange& RangeOf(LimiterEditor::Control control)
 {
-    return Ranges[std::size_t(control)];
+    return LimiterEditor::Ranges[std::size_t(control)];
 }
 
 int Limited(LimiterEditor::Control control, long long value)
@@ -45,16 +34,6 @@ LimiterEditor::LimiterEditor(Session& session)
     : session_(session),
       pacer_(ControlCount, SendPacer::Always(), [this](int kind) { send(Control(kind)); })
 {
-}
-
-int LimiterEditor::minimum(Control control)
-{
-    return RangeOf(control).minimum;
-}
-
-int LimiterEditor::maximum(Control control)
-{
-    return RangeOf(control).maximum;
 }
 
 void LimiterEditor::load(int group, int channel)
@@ -85,11 +64,6 @@ void LimiterEditor::clearPending()
 void LimiterEditor::flushPending()
 {
     pacer_.flush();
-}
-
-int LimiterEditor::boxValueAt(Control control, int position)
-{
-    return position + RangeOf(control).boxOffset;
 }
 
 void LimiterEditor::sliderMoved(Control control, int position)

@@ -36,6 +36,8 @@ public:
     // A threshold step from here up means the limiter is off.
     static constexpr int FirstOffStep = 65;
 
+    static constexpr int TickMs = 350; // the send tick
+
     explicit LimiterEditor(Session& session);
 
     // Takes the channel of the group. Sends nothing and marks nothing.
@@ -51,12 +53,24 @@ public:
     bool isEnabled(Control control) const { return control != Threshold || on_; }
 
     int position(Control control) const { return position_[std::size_t(control)]; }
-    static int minimum(Control control);
-    static int maximum(Control control);
+    struct ControlRange {
+        int minimum;
+        int maximum;
+        int boxOffset; // box value = slider position + offset
+    };
+    // Threshold -60 .. +3 dB, hold 0 .. 100 ms, attack and decay 10 .. 1000
+    // dB/s, post gain -10 .. +15 dB.
+    static constexpr ControlRange Ranges[ControlCount] = {
+        {0, 63, -60}, {0, 100, 0}, {10, 1000, 0}, {10, 1000, 0}, {0, 25, -10}};
+    static constexpr int minimum(Control control) { return Ranges[std::size_t(control)].minimum; }
+    static constexpr int maximum(Control control) { return Ranges[std::size_t(control)].maximum; }
     // What the control's box shows: the threshold and post gain in dB, the
     // times and rates as they are.
     int boxValue(Control control) const { return boxValueAt(control, position(control)); }
-    static int boxValueAt(Control control, int position);
+    static constexpr int boxValueAt(Control control, int position)
+    {
+        return position + Ranges[std::size_t(control)].boxOffset;
+    }
     // While a slider is being moved its box is highlighted.
     bool isMoving(Control control) const { return moving_[std::size_t(control)]; }
 

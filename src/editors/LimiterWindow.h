@@ -35,7 +35,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static constexpr int SendIntervalMs = 350;
+    static constexpr int SendIntervalMs = LimiterEditor::TickMs;
     static constexpr int CurveTrace = 0;
 
     using Control = LimiterEditor::Control;

@@ -17,9 +17,9 @@ namespace sorvane
 
 namespace
 {
-constexpr double MaxGain = 12.0;
-constexpr double MinQ = 0.4;
-constexpr double MaxTypedQ = 128.0;
+constexpr double MaxGain = PeqMaxGain;
+constexpr double MinQ = PeqMinQ;
+constexpr double MaxTypedQ = PeqMaxTypedQ;
 
 bool IsBand(int band)
 {
@@ -147,6 +147,7 @@ void PeqEditor::edited()
     // Gains are kept in whole tenths whenever the curve is drawn anew.
     for (PeqBand& b : session_.state.params.peq.bands)
         b.gain = RequantiseGain(b.gain);
+    store();
     session_.state.unsavedChanges = FlagOn;
     if (changed)
         changed();

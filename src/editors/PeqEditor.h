@@ -22,6 +22,11 @@ namespace sorvane
 
 struct Session;
 
+// The limits of a band's gain (either way, dB) and Q, wherever they are set.
+inline constexpr double PeqMaxGain = 12.0;
+inline constexpr double PeqMinQ = 0.4;
+inline constexpr double PeqMaxTypedQ = 128.0;
+
 // Band markers are hit within this many pixels of their centre, both ways.
 inline constexpr double MarkerReach = 12.0;
 
@@ -35,11 +40,14 @@ public:
     // The selected band's three sliders.
     enum Slider { Frequency, Gain, Q };
 
+    static constexpr int TickMs = 400;
+
     explicit PeqEditor(Session& session);
 
     // Takes the channel of the group into the working copy. Sends nothing.
     void load(int group, int channel);
-    // Writes the working copy back into the group's parameter set.
+    // Writes the working copy back into the group's parameter set. Every edit
+    // does so as it is made, so that the set always holds what is shown.
     void store();
     // Every pending send dropped (the window shows), or sent once (it hides).
     void clearPending() override;

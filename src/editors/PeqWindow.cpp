@@ -70,7 +70,7 @@ PeqWindow::PeqWindow(Session& session, TopicHelp& help, QWidget* parent)
     : EditorWindow(session, help, HelpTopic::Peq, parent), editor_(session)
 {
     setObjectName(QStringLiteral("TForm13"));
-    setSendTimer("Timer2", 400, editor_);
+    setSendTimer("Timer2", PeqEditor::TickMs, editor_);
 
     plot_ = new ResponsePlot(this);
     plot_->setObjectName(QStringLiteral("XXYY"));

@@ -19,6 +19,8 @@ struct Session;
 class PhaseEditor final : public PacedEditor
 {
 public:
+    static constexpr int TickMs = 200; // the repeat after a choice
+
     explicit PhaseEditor(Session& session);
 
     // Takes the channel of the group. Sends nothing.

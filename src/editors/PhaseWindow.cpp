@@ -11,7 +11,7 @@ namespace sorvane
 
 namespace
 {
-constexpr int RepeatAfterMs = 200;
+constexpr int RepeatAfterMs = PhaseEditor::TickMs;
 constexpr int MinimumWidth = 220;
 } // namespace
 

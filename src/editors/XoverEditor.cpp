@@ -19,11 +19,9 @@ namespace
 {
 constexpr int LastPosition = static_cast<int>(XoverTableSize) - 1;
 constexpr int MaxFramesPending = 3; // sends wait while this many frames are queued
-constexpr double LowestTypedFrequency = 10.0;
 constexpr double HighEndShownAs = 16000.0; // at or above: "16KHz"
 
 struct ChannelProfile {
-    bool lowPass;
     int highPassMinimum;
     int highPassMaximum;
     int slopeMinimum;
@@ -33,9 +31,9 @@ struct ChannelProfile {
 // Channel 1 is the input, 2 the high and 3 the low output; channel 4, which
 // no window opens, would be edited like channel 3.
 constexpr ChannelProfile Profiles[3] = {
-    {false, 0, 382, 0, 10},   // up to 16 kHz; "Flat" .. "12dB Bessel"
-    {false, 238, 382, 1, 14}, // 1000 Hz .. 16 kHz; "6dB Butterworth" .. "24dB Link-Riley"
-    {true, 0, 382, 1, 14},    // the high-pass maximum follows the low-pass corner
+    {0, 382, 0, 10},   // up to 16 kHz; "Flat" .. "12dB Bessel"
+    {238, 382, 1, 14}, // 1000 Hz .. 16 kHz; "6dB Butterworth" .. "24dB Link-Riley"
+    {0, 382, 1, 14},    // the high-pass maximum follows the low-pass corner
 };
 constexpr int LowPassSlopeMinimum = 1;
 constexpr int LowPassSlopeMaximum = 14;
@@ -62,7 +60,7 @@ XoverEditor::XoverEditor(Session& session)
 
 bool XoverEditor::showsLowPass() const
 {
-    return ProfileOf(channel_).lowPass;
+    return HasLowPass(channel_);
 }
 
 void XoverEditor::load(int group, int channel)
@@ -87,9 +85,9 @@ void XoverEditor::load(int group, int channel)
     at(position_, LowPass) = std::clamp(saved.lowPassIndex, LowPassFloor, LastPosition);
     at(minimum_, HighPass) = profile.highPassMinimum;
     at(maximum_, HighPass) =
-        profile.lowPass ? std::min(position(LowPass), HighPassCeiling) : profile.highPassMaximum;
+        HasLowPass(channel_) ? std::min(position(LowPass), HighPassCeiling) : profile.highPassMaximum;
     at(position_, HighPass) = std::clamp(saved.highPassIndex, minimum(HighPass), maximum(HighPass));
-    if (profile.lowPass)
+    if (HasLowPass(channel_))
         at(minimum_, LowPass) = std::max(position(HighPass), LowPassFloor);
 
     redraws_ = 0; // the window draws the loaded curve at once
@@ -169,7 +167,11 @@ void XoverEditor::sliderReleased(Side side)
 
 bool XoverEditor::frequencyTyped(Side side, const QString& text)
 {
-    double typed = ParseFrequencyText(text);
+    return frequencyChosen(side, ParseFrequencyText(text));
+}
+
+bool XoverEditor::frequencyChosen(Side side, double typed)
+{
     if (!shown_ || typed == FrequencyRejected || !std::isfinite(typed))
         return false;
     // Below the slider's reach the slider goes to its start.

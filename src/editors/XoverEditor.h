@@ -37,6 +37,14 @@ public:
     static constexpr int LowPassFloor = 65;     // 35.1 Hz
     static constexpr int HighPassCeiling = 384; // 16.6 kHz
 
+    static constexpr int TickMs = 400;
+    // A typed corner below this is read as this.
+    static constexpr double LowestTypedFrequency = 10.0;
+
+    // Whether the channel has a low-pass filter (only the low output has).
+    // (Channel 4, which no window opens, is edited like channel 3.)
+    static constexpr bool HasLowPass(int channel) { return channel >= 3; }
+
     explicit XoverEditor(Session& session);
 
     // Takes the channel of the group: its profile, the stored slopes and
@@ -84,6 +92,8 @@ public:
     // and sent like a move. Text that is no frequency changes nothing and
     // gives false.
     bool frequencyTyped(Side side, const QString& text);
+    // The same for a frequency already read as a number.
+    bool frequencyChosen(Side side, double frequency);
     // A spin button arrow: the slope steps within the channel's slopes, is
     // stored and sent on the next two ticks.
     void slopeStepped(Side side, SlopeStep step);

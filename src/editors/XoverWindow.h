@@ -41,7 +41,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static constexpr int SendIntervalMs = 400;
+    static constexpr int SendIntervalMs = XoverEditor::TickMs;
     static constexpr int CurveTrace = 0;
 
     using Side = XoverEditor::Side;

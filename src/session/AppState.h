@@ -18,6 +18,16 @@
 namespace sorvane
 {
 
+// The single device's latest level meters (0..8) and temperature, as the level
+// display last showed them; `serial` counts every new reading.
+struct LevelReadings {
+    int input = 0;
+    int high = 0;
+    int low = 0;
+    int temperature = 0;
+    unsigned serial = 0;
+};
+
 struct AppState {
     // Link
     LinkShared link;
@@ -37,6 +47,7 @@ struct AppState {
     int language = 0;   // 0 English, 100 Chinese
     int portNumber = 1; // "COM" + n
     QString statusText; // the status bar's link text
+    LevelReadings levels;
 };
 
 } // namespace sorvane

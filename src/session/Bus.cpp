@@ -86,6 +86,11 @@ bool Bus::run(const QString& title, const QObject* owner,
     return true;
 }
 
+QString Bus::runningTitle() const
+{
+    return running_ ? running_->title() : QString();
+}
+
 bool Bus::runsFor(const QObject* owner) const
 {
     return running_ && owner && running_->owner() == owner;

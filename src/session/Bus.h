@@ -40,6 +40,8 @@ public:
              const std::function<void(Operation&)>& work);
 
     bool busy() const { return running_ != nullptr; }
+    // The title of the running operation, empty while the bus is free.
+    QString runningTitle() const;
     bool runsFor(const QObject* owner) const;
     // The operation running for `owner` ends at its next step; false when
     // none does.

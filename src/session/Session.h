@@ -10,6 +10,7 @@
 #include "session/Bus.h"
 #include "session/DeviceLink.h"
 #include "session/OperationClock.h"
+#include "session/ParameterNotice.h"
 
 #include <functional>
 #include <memory>
@@ -37,6 +38,7 @@ struct Session {
     AppState& state;
     DeviceLink& link;
     ShellHooks hooks;
+    ParameterNotice notice;
 
     Bus& bus() { return bus_; }
     OperationClock& clock() { return *clock_; }
