@@ -8,6 +8,8 @@ PACKAGES=(
     xvfb xauth
     dpkg-dev desktop-file-utils help2man lintian
     clang libclang-rt-14-dev
+    qt6-httpserver-dev qt6-websockets-dev libqrencode-dev
+    chromium chromium-driver python3-selenium
 )
 
 install_missing_packages() {
