@@ -8,6 +8,7 @@
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QHttpServerRouterRule>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -18,6 +19,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebSocket>
+
+#include <functional>
 
 namespace sorvane
 {
@@ -89,6 +92,36 @@ bool AnyAddress(const QHostAddress& address)
     return address == QHostAddress::Any || address == QHostAddress::AnyIPv4
            || address == QHostAddress::AnyIPv6;
 }
+
+bool WebSocketUpgrade(const QHttpServerRequest& request)
+{
+    return request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
+}
+
+// The route to /ws matches only an upgrade the gate lets through. The HTTP
+// server hands a socket to its WebSocket server only when a route took the
+// request, so a refused upgrade is answered 403 and closed before any
+// handshake: the hub never hears of it.
+class WebSocketGate final : public QHttpServerRouterRule
+{
+public:
+    using Gate = std::function<bool(const QHttpServerRequest&)>;
+    WebSocketGate(const QString& path, Gate gate, RouterHandler handler)
+        : QHttpServerRouterRule(path, QHttpServerRequest::Method::Get, std::move(handler)),
+          gate_(std::move(gate))
+    {
+    }
+
+protected:
+    bool matches(const QHttpServerRequest& request, QRegularExpressionMatch* match) const override
+    {
+        return QHttpServerRouterRule::matches(request, match) && WebSocketUpgrade(request)
+               && gate_(request);
+    }
+
+private:
+    Gate gate_;
+};
 
 struct PageFile {
     const char* path;
@@ -228,8 +261,16 @@ void RemoteServer::addRoutes()
                  [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
                      logIn(request, std::move(responder));
                  });
-    http_->setMissingHandler([](const QHttpServerRequest&, QHttpServerResponder&& responder) {
-        Answer(responder, Status::NotFound, "not found\n", "text/plain; charset=utf-8");
+    // Taking the upgrade writes nothing: the WebSocket server answers it.
+    http_->route<WebSocketGate>(
+        QStringLiteral("/ws"),
+        WebSocketGate::Gate([this](const QHttpServerRequest& request) { return mayOpen(request); }),
+        [](const QHttpServerRequest&, QHttpServerResponder&&) {});
+    http_->setMissingHandler([](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+        if (WebSocketUpgrade(request))
+            Answer(responder, Status::Forbidden, "forbidden\n", "text/plain; charset=utf-8");
+        else
+            Answer(responder, Status::NotFound, "not found\n", "text/plain; charset=utf-8");
     });
 }
 
@@ -268,29 +309,32 @@ void RemoteServer::logIn(const QHttpServerRequest& request, QHttpServerResponder
     });
 }
 
+bool RemoteServer::mayOpen(const QHttpServerRequest& request) const
+{
+    const QByteArray host = request.value("Host");
+    const bool ownOrigin = !host.isEmpty() && request.value("Origin") == "http://" + host;
+    const bool session = access_.holdsSession(SessionToken(request.value("Cookie")));
+    if (session && ownOrigin)
+        return true;
+    qCInfo(lcRemote, "WebSocket from %s refused: %s",
+           qPrintable(Plain(request.remoteAddress()).toString()),
+           !session ? "no valid session" : "another origin");
+    return false;
+}
+
 void RemoteServer::takeWebSockets()
 {
     while (http_ && http_->hasPendingWebSocketConnections()) {
         QWebSocket* socket = http_->nextPendingWebSocketConnection().release();
         socket->setParent(this);
         socket->setMaxAllowedIncomingMessageSize(LargestMessage);
-        const QNetworkRequest& request = socket->request();
-        const QByteArray host = request.rawHeader("Host");
-        const QByteArray origin = request.rawHeader("Origin");
-        const bool ownOrigin = !host.isEmpty() && origin == "http://" + host;
-        const bool session = access_.holdsSession(SessionToken(request.rawHeader("Cookie")));
-        const bool path = socket->requestUrl().path() == u"/ws";
-        if (path && session && ownOrigin) {
+        // The gate let the upgrade through a moment ago; a session ended
+        // since then still keeps the page out.
+        if (access_.holdsSession(SessionToken(socket->request().rawHeader("Cookie"))))
             admit(socket);
-            continue;
-        }
-        // The handshake is already answered by the time the server hands
-        // the socket over; closing at once leaves the page nothing to use.
-        const char* why = !path ? "not the page's path" : !session ? "no valid session"
-                                                                   : "another origin";
-        qCInfo(lcRemote, "WebSocket from %s refused: %s",
-               qPrintable(Plain(socket->peerAddress()).toString()), why);
-        letGo(socket, QWebSocketProtocol::CloseCodePolicyViolated, QString::fromLatin1(why));
+        else
+            letGo(socket, QWebSocketProtocol::CloseCodePolicyViolated,
+                  QStringLiteral("session ended"));
     }
 }
 

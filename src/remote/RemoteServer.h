@@ -55,6 +55,7 @@ signals:
 private:
     void addRoutes();
     void logIn(const QHttpServerRequest& request, QHttpServerResponder&& responder);
+    bool mayOpen(const QHttpServerRequest& request) const;
     void takeWebSockets();
     void admit(QWebSocket* socket);
     void letGo(QWebSocket* socket, int closeCode, const QString& reason);
