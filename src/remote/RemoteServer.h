@@ -3,7 +3,9 @@
 
 // The web remote on the network: serves the page, trades the access code for
 // a session cookie, and lets a page's WebSocket through to the hub only with
-// a valid session and from the page's own origin.
+// a valid session and from the page's own origin. An upgrade that fails
+// those checks is answered 403 before any handshake, so no socket is ever
+// opened for it. The hub and the access outlive the server.
 
 #include <QHash>
 #include <QHostAddress>
