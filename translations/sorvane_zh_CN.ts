@@ -972,6 +972,10 @@ Please select another COM port.</source>
         <source>Bus Monitor...</source>
         <translation>总线监视...</translation>
     </message>
+    <message>
+        <source>Remote Access...</source>
+        <translation>远程访问...</translation>
+    </message>
 </context>
 <context>
     <name>sorvane::MemoryWindow</name>
@@ -1131,6 +1135,116 @@ Please select another COM port.</source>
     <message>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>sorvane::RemoteAccessDialog</name>
+    <message>
+        <source>All interfaces</source>
+        <translation>所有网络接口</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Remote Access</source>
+        <translation>远程访问</translation>
+    </message>
+    <message>
+        <source>Remote access</source>
+        <translation>远程访问</translation>
+    </message>
+    <message>
+        <source>Remote access on or off</source>
+        <translation>远程访问开关</translation>
+    </message>
+    <message>
+        <source>Listen on:</source>
+        <translation>监听地址：</translation>
+    </message>
+    <message>
+        <source>Listen address of the remote</source>
+        <translation>远程访问的监听地址</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>Port of the remote</source>
+        <translation>远程访问的端口</translation>
+    </message>
+    <message>
+        <source>Open on a phone or tablet:</source>
+        <translation>在手机或平板上打开：</translation>
+    </message>
+    <message>
+        <source>Access code:</source>
+        <translation>访问码：</translation>
+    </message>
+    <message>
+        <source>QR code of the address with the access code</source>
+        <translation>含访问码的地址二维码</translation>
+    </message>
+    <message>
+        <source>New code</source>
+        <translation>新访问码</translation>
+    </message>
+    <message>
+        <source>New access code, ending every session</source>
+        <translation>新访问码（结束所有会话）</translation>
+    </message>
+    <message>
+        <source>Connected:</source>
+        <translation>已连接：</translation>
+    </message>
+    <message>
+        <source>Allow changes</source>
+        <translation>允许修改</translation>
+    </message>
+    <message>
+        <source>Allow changes from the remote</source>
+        <translation>允许远程修改</translation>
+    </message>
+    <message>
+        <source>Start with the program</source>
+        <translation>随程序启动</translation>
+    </message>
+    <message>
+        <source>Start the remote with the program</source>
+        <translation>远程访问随程序启动</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>Help on the remote</source>
+        <translation>远程访问帮助</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Close Remote Access</source>
+        <translation>关闭远程访问窗口</translation>
+    </message>
+</context>
+<context>
+    <name>sorvane::RemoteService</name>
+    <message>
+        <source>%1 is not an address of this computer.</source>
+        <translation>%1 不是本计算机的地址。</translation>
+    </message>
+    <message>
+        <source>The remote cannot listen on port %1.</source>
+        <translation>远程访问无法在端口 %1 上监听。</translation>
     </message>
 </context>
 <context>

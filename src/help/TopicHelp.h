@@ -8,7 +8,7 @@
 namespace sorvane
 {
 
-enum class HelpTopic { Gain, Xover, Peq, Delay, Limit, NewGroup };
+enum class HelpTopic { Gain, Xover, Peq, Delay, Limit, NewGroup, Remote };
 
 class TopicHelp
 {

@@ -42,6 +42,8 @@ HelpTopicEntry HelpTopicOf(HelpTopic topic)
         return {"limit.htm", "limit"};
     case HelpTopic::NewGroup:
         return {"Norvik27 2 WAY.htm", "group"};
+    case HelpTopic::Remote:
+        return {"remote.htm", "remote"};
     }
     return {"gain.htm", "Gain"};
 }

@@ -16,6 +16,7 @@
 #include "link/WaitPumping.h"
 #include "monitor/BusMonitorWindow.h"
 #include "programs/MemoryWindow.h"
+#include "remote/RemoteHub.h"
 #include "session/Session.h"
 #include "shell/AboutDialog.h"
 #include "shell/ComSetup.h"
@@ -24,6 +25,8 @@
 #include "shell/HelpCommands.h"
 #include "shell/Language.h"
 #include "shell/Mnemonic.h"
+#include "shell/RemoteAccessDialog.h"
+#include "shell/RemoteService.h"
 #include "shell/Settings.h"
 #include "widgets/ScreenFit.h"
 #include "widgets/ToolIcons.h"
@@ -69,6 +72,7 @@ struct MainWindow::Actions {
     QAction* search = nullptr;
     QAction* setupId = nullptr;
     QAction* busMonitor = nullptr;
+    QAction* remoteAccess = nullptr;
     QAction* cascade = nullptr;
     QAction* tileHorizontal = nullptr;
     QAction* tileVertical = nullptr;
@@ -103,6 +107,7 @@ MainWindow::MainWindow(MainWindowServices services)
     };
     storeAndRecall = [this](int slot) { memoryWindow().storeAndRecall(slot); };
     saveSetup = [this] { files_->save(); };
+    remote_ = std::make_unique<RemoteService>(*session_, *settings_);
 
     area_->setObjectName(QStringLiteral("GroupArea"));
     area_->setBackground(palette().brush(QPalette::Dark));
@@ -123,6 +128,11 @@ MainWindow::MainWindow(MainWindowServices services)
             state_.groups.current = GroupFromTag(*tag);
     });
     connect(language_.get(), &Language::relabelled, this, &MainWindow::retranslate);
+    // The pages speak the program's language.
+    connect(language_.get(), &Language::relabelled, this, [this] {
+        remote_->hub().setLanguage(state_.language == Chinese ? QStringLiteral("zh")
+                                                              : QStringLiteral("en"));
+    });
 
     applyPortNumber(LoadPortNumber(*settings_));
     state_.language = English;
@@ -148,6 +158,7 @@ MainWindow::~MainWindow()
     for (QMdiSubWindow* window : area_->findChildren<QMdiSubWindow*>())
         delete window;
     delete busMonitor_; // it turns the link's tap off
+    delete remoteAccessDialog_; // it shows the remote, which ends before the window
 }
 
 std::optional<int> MainWindow::activeGroupTag() const
@@ -192,6 +203,7 @@ void MainWindow::createActions()
     a.search = make("Search", [this] { openSearch(); });
     a.setupId = make("SetupID", [this] { openSetupId(); });
     a.busMonitor = make("BusMonitor", [this] { openBusMonitor(); });
+    a.remoteAccess = make("RemoteAccess", [this] { openRemoteAccess(); });
     a.cascade = make("Cascade", [this] { area_->cascadeSubWindows(); });
     a.cascade->setIcon(ToolIcon(ToolIconKind::Cascade));
     a.tileHorizontal = make("TileHorizontal", [this] { tile(Qt::Horizontal); });
@@ -229,6 +241,7 @@ void MainWindow::createMenus()
     a.tools->addActions({a.comSetup, a.search, a.setupId});
     a.tools->addSeparator();
     a.tools->addAction(a.busMonitor);
+    a.tools->addAction(a.remoteAccess);
 
     a.window = menuBar()->addMenu(QString());
     a.window->addActions({a.cascade, a.tileHorizontal, a.tileVertical, a.minimize});
@@ -320,6 +333,7 @@ void MainWindow::retranslate()
     a.search->setText(WithMnemonic(tr("Search... "), u'S'));
     a.setupId->setText(WithMnemonic(QStringLiteral("Setup  ID"), u'I'));
     a.busMonitor->setText(WithMnemonic(tr("Bus Monitor..."), u'B'));
+    a.remoteAccess->setText(WithMnemonic(tr("Remote Access..."), u'R'));
     a.window->setTitle(WithMnemonic(tr("Window"), u'W'));
     a.cascade->setText(WithMnemonic(tr("cascade"), u'C'));
     a.tileHorizontal->setText(WithMnemonic(tr("Horizontal"), u'H'));
@@ -446,6 +460,20 @@ void MainWindow::openBusMonitor()
     busMonitor().show();
     busMonitor_->raise();
     busMonitor_->activateWindow();
+}
+
+RemoteAccessDialog& MainWindow::remoteAccessDialog()
+{
+    if (!remoteAccessDialog_)
+        remoteAccessDialog_ = new RemoteAccessDialog(*remote_, *help_, this);
+    return *remoteAccessDialog_;
+}
+
+void MainWindow::openRemoteAccess()
+{
+    remoteAccessDialog().show();
+    remoteAccessDialog_->raise();
+    remoteAccessDialog_->activateWindow();
 }
 
 void MainWindow::openAbout()
@@ -676,6 +704,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     closing_ = true;
+    // No page acts while the connections end.
+    remote_->stop();
     endAllConnections();
     link_->waitForFrames(1);
     link_->closePort(); // another program may take the port from now on

@@ -36,6 +36,8 @@ class Language;
 class LevelDisplay;
 class MemoryWindow;
 class NewGroupDialog;
+class RemoteAccessDialog;
+class RemoteService;
 class SearchDialog;
 class SetupIdDialog;
 struct Session;
@@ -92,6 +94,10 @@ public:
     NewGroupDialog& newGroupDialog();
     SearchDialog& searchDialog();
     SetupIdDialog& setupIdDialog();
+    // Tools > Remote Access...: beside the main window, not modal.
+    void openRemoteAccess();
+    RemoteAccessDialog& remoteAccessDialog();
+    RemoteService& remote() { return *remote_; }
     // File > New Group: asks which group, then opens its window.
     void newGroup();
     // File > Memory...: the program memory of the active group window's
@@ -150,6 +156,7 @@ private:
     std::unique_ptr<Session> session_;
     std::unique_ptr<LevelDisplay> levels_;
     std::unique_ptr<FileCommands> files_;
+    std::unique_ptr<RemoteService> remote_; // after the session: it ends first
     NewGroupDialog* newGroupDialog_ = nullptr;
     SearchDialog* searchDialog_ = nullptr;
     SetupIdDialog* setupIdDialog_ = nullptr;
@@ -158,6 +165,7 @@ private:
     std::map<EditorKind, EditorWindow*> editorWindows_;
     MemoryWindow* memoryWindow_ = nullptr;
     BusMonitorWindow* busMonitor_ = nullptr;
+    RemoteAccessDialog* remoteAccessDialog_ = nullptr;
 
     QMdiArea* area_;
     QProgressBar* progress_ = nullptr;

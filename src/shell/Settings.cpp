@@ -41,4 +41,26 @@ QString LoadInstallPath(QSettings& settings)
     return settings.value("PATH/installpath").toString();
 }
 
+RemoteSettings LoadRemoteSettings(QSettings& settings)
+{
+    RemoteSettings remote;
+    remote.startWithProgram = settings.value("REMOTE/startWithProgram", false).toBool();
+    remote.address = settings.value("REMOTE/address").toString();
+    bool ok = false;
+    const int port = settings.value("REMOTE/port", DefaultRemotePort).toInt(&ok);
+    remote.port = ok && port >= 1 && port <= 65535 ? port : DefaultRemotePort;
+    remote.allowChanges =
+        remote.startWithProgram && settings.value("REMOTE/allowChanges", false).toBool();
+    return remote;
+}
+
+void SaveRemoteSettings(QSettings& settings, const RemoteSettings& remote)
+{
+    settings.setValue("REMOTE/startWithProgram", remote.startWithProgram);
+    settings.setValue("REMOTE/address", remote.address);
+    settings.setValue("REMOTE/port", remote.port);
+    settings.setValue("REMOTE/allowChanges", remote.startWithProgram && remote.allowChanges);
+    settings.sync();
+}
+
 } // namespace sorvane

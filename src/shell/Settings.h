@@ -22,4 +22,19 @@ void SaveLanguage(QSettings& settings, int flag);
 // PATH/installpath: a second folder to look for the help file in.
 QString LoadInstallPath(QSettings& settings);
 
+// REMOTE/*: the web remote. It starts with the program only when
+// startWithProgram was ticked; changes are allowed from the start only then.
+inline constexpr int DefaultRemotePort = 8080;
+struct RemoteSettings {
+    bool startWithProgram = false;
+    QString address; // empty: all interfaces
+    int port = DefaultRemotePort;
+    bool allowChanges = false;
+};
+// A port outside 1..65535 reads as the default.
+RemoteSettings LoadRemoteSettings(QSettings& settings);
+// Address and port are kept for the next time; allowing changes is kept only
+// with startWithProgram, so a remote switched on by hand starts as look only.
+void SaveRemoteSettings(QSettings& settings, const RemoteSettings& remote);
+
 } // namespace sorvane

@@ -14,6 +14,7 @@
 #include "editors/XoverWindow.h"
 #include "groups/GroupWindow.h"
 #include "groups/NewGroupDialog.h"
+#include "shell/RemoteAccessDialog.h"
 #include "shell/MainWindow.h"
 #include "widgets/Lamp.h"
 #include "widgets/RockerSwitch.h"
@@ -84,7 +85,7 @@ QList<QWidget*> Controls(QWidget* window)
     return controls;
 }
 
-enum class Under { Main, Editor, Group, NewGroup };
+enum class Under { Main, Editor, Group, NewGroup, Remote };
 
 // File > Chinese or File > English, and the windows relabelled as the
 // program's event loop would do it.
@@ -148,6 +149,8 @@ QWidget* TestAccessibleNames::open(MainWindow& main, int under, int group, int k
         dialog->prepare({});
         return dialog;
     }
+    case Under::Remote:
+        return &main.remoteAccessDialog();
     case Under::Editor:
         break;
     }
@@ -175,6 +178,7 @@ void TestAccessibleNames::everyControlIsNamed_data()
         };
         row("main window") << int(Under::Main) << 0 << 0 << 0 << chinese;
         row("New Group") << int(Under::NewGroup) << 0 << 0 << 0 << chinese;
+        row("Remote Access") << int(Under::Remote) << 0 << 0 << 0 << chinese;
         row("group 3") << int(Under::Group) << 3 << 0 << 0 << chinese;
         row("group 9") << int(Under::Group) << 9 << 0 << 0 << chinese;
         row("group 10") << int(Under::Group) << 10 << 0 << 0 << chinese;
@@ -263,6 +267,13 @@ void TestAccessibleNames::namesSayWhatTheySet_data()
     QTest::newRow("group 10 ID") << int(Under::Group) << 10 << 0 << 0 << "SpinEdit1"
                                  << "Group 10 device ID"
                                  << "第10组 地址码";
+    QTest::newRow("remote allows changes") << int(Under::Remote) << 0 << 0 << 0
+                                           << "AllowChangesSwitch"
+                                           << "Allow changes from the remote"
+                                           << "允许远程修改";
+    QTest::newRow("remote port") << int(Under::Remote) << 0 << 0 << 0 << "ListenPort"
+                                 << "Port of the remote"
+                                 << "远程访问的端口";
     QTest::newRow("New Group name") << int(Under::NewGroup) << 0 << 0 << 0 << "Edit1"
                                     << "Group name"
                                     << "组名";
