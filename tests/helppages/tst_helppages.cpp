@@ -172,6 +172,9 @@ void TestHelpPages::everyPageOpensInBothLanguages_data()
     QTest::newRow("new group") << int(HelpTopic::NewGroup) << "Norvik27 2 WAY.htm"
                                << "A group is a fixed range of device IDs with its own window."
                                << "分组是一段固定的地址码范围，有自己的窗口。";
+    QTest::newRow("web remote") << int(HelpTopic::Remote) << "remote.htm"
+                                << "Only someone who has the code gets in."
+                                << "只有知道访问码的人才能进入。";
     QTest::newRow("contents") << NoTopic << "index.htm"
                               << "Every page has the same text in Chinese"
                               << "每一页在英文下面都有相同内容的中文。";
