@@ -44,6 +44,8 @@ private slots:
     void acceptedCommandLines();
     void refusedCommandLines_data();
     void refusedCommandLines();
+    void serveOptions_data();
+    void serveOptions();
     void idLists_data();
     void idLists();
     void portNames_data();
@@ -142,6 +144,52 @@ void TestCtlOptions::refusedCommandLines_data()
     QTest::newRow("two folders") << QStringList{"backup", "a", "b"};
     QTest::newRow("scan with a file") << QStringList{"scan", "a"};
     QTest::newRow("restore without folder") << QStringList{"restore"};
+    QTest::newRow("serve with a file") << QStringList{"serve", "a"};
+    QTest::newRow("serve, listen on a name") << QStringList{"serve", "--listen", "my-laptop"};
+    QTest::newRow("serve, listen on IPv6") << QStringList{"serve", "--listen", "::1"};
+    QTest::newRow("serve, port too high") << QStringList{"serve", "--http-port", "65536"};
+    QTest::newRow("serve, port garbage") << QStringList{"serve", "--http-port", "80x"};
+    QTest::newRow("serve, short code") << QStringList{"serve", "--code", "ABCDE-FGHJ"};
+    QTest::newRow("serve, code with O") << QStringList{"serve", "--code", "ABCDE-FGHJO"};
+    QTest::newRow("serve, group 10") << QStringList{"serve", "--group", "10"};
+    QTest::newRow("serve, IDs of no group") << QStringList{"serve", "--group", "1-40"};
+    QTest::newRow("serve in JSON") << QStringList{"serve", "--json"};
+    QTest::newRow("allow changes on a scan") << QStringList{"scan", "--allow-changes"};
+}
+
+void TestCtlOptions::serveOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("listen");
+    QTest::addColumn<int>("httpPort");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<bool>("allowChanges");
+    QTest::newRow("defaults: all interfaces, 8080, a fresh code, the whole bus, look only")
+        << QStringList{"serve"} << "" << 8080 << "" << 9 << false;
+    QTest::newRow("all of it") << QStringList{"serve",       "--port",    "COM3",
+                                              "--listen",    "192.168.1.5", "--http-port=9000",
+                                              "--code",      "abcde fghjk", "--group",
+                                              "33-64",       "--allow-changes"}
+                               << "192.168.1.5" << 9000 << "ABCDE-FGHJK" << 2 << true;
+    QTest::newRow("listen on all, group by number, any port")
+        << QStringList{"serve", "--listen", "ALL", "--group", "3", "--http-port", "0",
+                       "--code", "0123456789"}
+        << "" << 0 << "01234-56789" << 3 << false;
+}
+
+void TestCtlOptions::serveOptions()
+{
+    QFETCH(QStringList, arguments);
+    const ParsedOptions parsed = ParseOptions(arguments);
+    QVERIFY2(parsed.options.has_value(), qPrintable(parsed.error));
+    const Options& o = *parsed.options;
+    QCOMPARE(o.command, Command::Serve);
+    QTEST(o.listen, "listen");
+    QTEST(o.httpPort, "httpPort");
+    QTEST(o.code, "code");
+    QTEST(o.group, "group");
+    QTEST(o.allowChanges, "allowChanges");
 }
 
 void TestCtlOptions::refusedCommandLines()
@@ -405,6 +453,7 @@ void TestCtlOptions::toolRefusesBeforeTouchingThePort_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::newRow("usage") << QStringList{"read", "--id", "3", "x.Pr2"} << int(ExitUsage);
+    QTest::newRow("serve usage") << QStringList{"serve", "--http-port", "http"} << int(ExitUsage);
     QTest::newRow("no such port") << QStringList{"scan", "--port", "/nonexistent/tty"}
                                   << int(ExitPortFailed);
     QTest::newRow("help") << QStringList{"--help"} << int(ExitOk);

@@ -5,6 +5,7 @@
 #include "model/ProgramImage.h"
 
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QRegularExpression>
 
 namespace sorvane::ctl
@@ -49,6 +50,7 @@ const QList<CommandRules>& Rules()
         {"write", Command::Write, {"--id", "--slot", "--name"}, 1},
         {"backup", Command::Backup, {"--ids", "--range"}, 0},
         {"restore", Command::Restore, {"--ids"}, 0},
+        {"serve", Command::Serve, {"--listen", "--http-port", "--code", "--group"}, 0},
     };
     return rules;
 }
@@ -83,11 +85,43 @@ QString Check(Options& o, const QMap<QString, QString>& values, const CommandRul
             return QStringLiteral("--name wants at most 10 printable ASCII characters");
         o.name = values["--name"];
     }
-    const bool wantsOperand = o.command != Command::Scan;
+    if (values.contains("--listen")) {
+        const QString listen = values["--listen"].trimmed();
+        QHostAddress address;
+        if (listen.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0)
+            o.listen.clear();
+        else if (address.setAddress(listen) && address.protocol() == QAbstractSocket::IPv4Protocol)
+            o.listen = address.toString();
+        else
+            return QStringLiteral("--listen wants an IPv4 address of this computer, or all");
+    }
+    if (values.contains("--http-port")) {
+        const auto port = ParseNumber(values["--http-port"], 0, 65535);
+        if (!port)
+            return QStringLiteral("--http-port wants 1..65535, or 0 for any free port");
+        o.httpPort = *port;
+    }
+    if (values.contains("--code")) {
+        const auto code = ParseAccessCode(values["--code"]);
+        if (!code)
+            return QStringLiteral("--code wants 10 letters and digits such as ABCDE-FGHJK "
+                                  "(no I, L, O or U)");
+        o.code = *code;
+    }
+    if (values.contains("--group")) {
+        const auto group = ParseGroup(values["--group"]);
+        if (!group)
+            return QStringLiteral("--group wants a group 1..9 or its IDs: 1-32, 33-64, ..., "
+                                  "225-255, or 1-255 for the whole bus");
+        o.group = *group;
+    }
+    const bool wantsOperand = o.command != Command::Scan && o.command != Command::Serve;
     if (wantsOperand && o.path.isEmpty())
         return QStringLiteral("%1 wants a file or folder").arg(QLatin1String(rules.word));
     if (!wantsOperand && !o.path.isEmpty())
-        return QStringLiteral("scan takes no file");
+        return QStringLiteral("%1 takes no file").arg(QLatin1String(rules.word));
+    if (o.command == Command::Serve && o.json)
+        return QStringLiteral("serve takes no option --json");
     return {};
 }
 } // namespace
@@ -110,6 +144,37 @@ std::optional<QList<int>> ParseIdList(const QString& text)
         }
     }
     return ids;
+}
+
+std::optional<QString> ParseAccessCode(const QString& text)
+{
+    static const QString Alphabet = QStringLiteral("0123456789ABCDEFGHJKMNPQRSTVWXYZ");
+    constexpr int Length = 10;
+    QString code = text.toUpper();
+    code.remove(QLatin1Char('-'));
+    code.remove(QLatin1Char(' '));
+    if (code.size() != Length)
+        return std::nullopt;
+    for (const QChar c : code) {
+        if (!Alphabet.contains(c))
+            return std::nullopt;
+    }
+    return code.left(Length / 2) + QLatin1Char('-') + code.mid(Length / 2);
+}
+
+std::optional<int> ParseGroup(const QString& text)
+{
+    if (const auto number = ParseNumber(text, 1, WholeBusGroup))
+        return number;
+    const auto range = ParseIdRange(text);
+    if (!range)
+        return std::nullopt;
+    for (int group = 1; group <= WholeBusGroup; ++group) {
+        const IdRange ids = GroupIdRange(group);
+        if (ids.low == range->low && ids.high == range->high)
+            return group;
+    }
+    return std::nullopt;
 }
 
 std::optional<IdRange> ParseIdRange(const QString& text)
@@ -156,6 +221,14 @@ ParsedOptions ParseOptions(const QStringList& arguments)
         QString word = arguments[i];
         if (word == QLatin1String("--json")) {
             o.json = true;
+            continue;
+        }
+        if (word == QLatin1String("--allow-changes")) {
+            if (o.command != Command::Serve) {
+                parsed.error = QStringLiteral("%1 takes no option %2").arg(rules->word, word);
+                return parsed;
+            }
+            o.allowChanges = true;
             continue;
         }
         if (!word.startsWith(QLatin1String("--"))) {
@@ -205,7 +278,9 @@ const char* const CommandLines =
     "  or:  sorvane-ctl read --id N --slot S [--port P] [--json] OUT.Pr2\n"
     "  or:  sorvane-ctl write --id N --slot S [--name NAME] [--port P] [--json] FILE.Pr2\n"
     "  or:  sorvane-ctl backup [--ids LIST|--range A-B] [--port P] [--json] DIR\n"
-    "  or:  sorvane-ctl restore [--ids LIST] [--port P] [--json] DIR\n";
+    "  or:  sorvane-ctl restore [--ids LIST] [--port P] [--json] DIR\n"
+    "  or:  sorvane-ctl serve [--port P] [--listen ADDRESS] [--http-port N] [--code CODE]\n"
+    "                         [--group G] [--allow-changes]\n";
 } // namespace
 
 QString UsageText()
@@ -231,6 +306,9 @@ QString HelpText()
                "           into a new or empty folder, with a manifest of the files\n"
                "  restore  write a backup back into its devices, each program checked by\n"
                "           reading it again; the working settings last\n"
+               "  serve    the web remote without a window: brings the group online, prints\n"
+               "           the addresses a phone or tablet opens and the access code, and\n"
+               "           serves until Ctrl-C or SIGTERM, then ends the connections\n"
                "\n"
                "Options:\n"
                "  --port COMn|PATH  the serial port, as the program numbers it or a device\n"
@@ -242,12 +320,20 @@ QString HelpText()
                "  --name NAME       the program name to store, at most 10 ASCII characters\n"
                "                    (default: the name in the file)\n"
                "  --json            print a report in JSON on stdout\n"
+               "  --listen ADDRESS  serve: the IPv4 address to listen on (default: all)\n"
+               "  --http-port N     serve: the port of the web remote (default 8080; 0 any)\n"
+               "  --code CODE       serve: the access code, 10 letters and digits such as\n"
+               "                    ABCDE-FGHJK (default: a fresh random one)\n"
+               "  --group G         serve: the group brought online, 1..9 or its IDs such as\n"
+               "                    33-64 (default 1-255, the whole bus)\n"
+               "  --allow-changes   serve: pages may change settings (default: look only)\n"
                "  -h, --help        show this help and exit\n"
                "  -v, --version     show the version and exit\n"
                "\n"
                "Exit status: 0 everything done and verified, 1 something failed (one line\n"
                "each on stderr), 2 a wrong command line, 3 the port cannot be opened,\n"
-               "130 stopped by Ctrl-C.\n");
+               "130 stopped by Ctrl-C; serve ends with 0 on Ctrl-C, with 1 when it cannot\n"
+               "listen.\n");
 }
 
 QString ResolvePort(const QString& port, QSettings& settings, QString* reason)

@@ -28,7 +28,7 @@ enum ExitStatus {
 inline constexpr int LastDeviceId = 255;
 inline constexpr int LastSlot = 16;
 
-enum class Command { Scan, Read, Write, Backup, Restore };
+enum class Command { Scan, Read, Write, Backup, Restore, Serve };
 
 struct Options {
     Command command = Command::Scan;
@@ -40,6 +40,12 @@ struct Options {
     std::optional<QString> name;  // --name
     QString path;                 // the file or folder operand
     bool json = false;
+    // serve
+    QString listen;            // --listen: an IP address; empty for all interfaces
+    int httpPort = 8080;       // --http-port, 0 for any free port
+    QString code;              // --code as "ABCDE-FGHJK"; empty for a fresh one
+    bool allowChanges = false; // --allow-changes
+    int group = WholeBusGroup; // --group: the group brought online
 };
 
 struct ParsedOptions {
@@ -60,6 +66,12 @@ QString HelpText();
 std::optional<QList<int>> ParseIdList(const QString& text);
 // "A-B" with 1 <= A <= B <= 255.
 std::optional<IdRange> ParseIdRange(const QString& text);
+
+// A remote access code as typed: 10 Crockford base32 characters, in any case,
+// dashes and spaces ignored; given as "ABCDE-FGHJK", nothing for anything else.
+std::optional<QString> ParseAccessCode(const QString& text);
+// A group 1..9 by its number or by its ID range ("33-64", "1-255").
+std::optional<int> ParseGroup(const QString& text);
 
 // The device path --port names: "COMn" through the program's port mapping,
 // anything else taken as a path (made absolute); no --port: the program's own port setting.

@@ -5,6 +5,7 @@
 #include "CtlBus.h"
 #include "CtlOptions.h"
 #include "CtlScan.h"
+#include "CtlServe.h"
 #include "CtlSingle.h"
 #include "link/PortSettings.h"
 #include "link/QtSerialLine.h"
@@ -37,6 +38,8 @@ void Dispatch(Work& work, const Options& o)
     case Command::Restore:
         RunRestore(work, o.ids, o.path);
         break;
+    case Command::Serve:
+        break; // runs without the report
     }
 }
 
@@ -101,6 +104,12 @@ int RunCtlProgram(const QStringList& arguments, const CtlStreams& streams,
     CtlBus::clearStop();
     if (portOpened)
         portOpened();
+    if (o.command == Command::Serve) {
+        const int status = RunServe(bus, o, out, err);
+        out.flush();
+        err.flush();
+        return status;
+    }
     Progress progress = streams.progressStyle == ProgressStyle::Automatic
                             ? Progress(streams.progress)
                             : Progress(streams.progress,
