@@ -293,7 +293,8 @@ QString HelpText()
     return QLatin1String(CommandLines) +
            QStringLiteral(
                "Scans, reads, writes, backs up and restores the loudspeaker processors on\n"
-               "the serial bus from a shell, through the Sorvane program's own link.\n"
+               "the serial bus from a shell, through the Sorvane program's own link, and\n"
+               "serves their web remote without a window.\n"
                "\n"
                "Commands:\n"
                "  scan     list the devices that answer in the range (default 1-255), each\n"
