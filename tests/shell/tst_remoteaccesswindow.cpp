@@ -60,7 +60,7 @@ DialogParts PartsOf(RemoteAccessDialog& dialog)
 }
 } // namespace
 
-class TestRemoteAccess : public QObject
+class TestRemoteAccessWindow : public QObject
 {
     Q_OBJECT
 private slots:
@@ -81,29 +81,29 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
-void TestRemoteAccess::init()
+void TestRemoteAccessWindow::init()
 {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
 }
 
-void TestRemoteAccess::cleanup()
+void TestRemoteAccessWindow::cleanup()
 {
     dir_.reset();
 }
 
-std::unique_ptr<MainWindow> TestRemoteAccess::makeWindow()
+std::unique_ptr<MainWindow> TestRemoteAccessWindow::makeWindow()
 {
     return std::make_unique<MainWindow>(FakeMainWindowServices(dir_->filePath("sorvane.ini")));
 }
 
-RemoteAccessDialog& TestRemoteAccess::openDialog(MainWindow& main)
+RemoteAccessDialog& TestRemoteAccessWindow::openDialog(MainWindow& main)
 {
     main.findChild<QAction*>("RemoteAccess")->trigger();
     return main.remoteAccessDialog();
 }
 
-void TestRemoteAccess::offUntilSwitchedOn()
+void TestRemoteAccessWindow::offUntilSwitchedOn()
 {
     auto main = makeWindow();
     QVERIFY(!main->remote().running());
@@ -143,7 +143,7 @@ void TestRemoteAccess::offUntilSwitchedOn()
     QVERIFY(parts.qr->matrix().isEmpty());
 }
 
-void TestRemoteAccess::newCodeChangesTheCode()
+void TestRemoteAccessWindow::newCodeChangesTheCode()
 {
     auto main = makeWindow();
     RemoteAccessDialog& dialog = openDialog(*main);
@@ -161,7 +161,7 @@ void TestRemoteAccess::newCodeChangesTheCode()
     QVERIFY(parts.qr->text().endsWith(QString(main->remote().code()).remove(u'-')));
 }
 
-void TestRemoteAccess::portInUseIsToldAndTheSwitchGoesOff()
+void TestRemoteAccessWindow::portInUseIsToldAndTheSwitchGoesOff()
 {
     QTcpServer holder;
     QVERIFY(holder.listen(QHostAddress::Any, 0));
@@ -183,14 +183,14 @@ void TestRemoteAccess::portInUseIsToldAndTheSwitchGoesOff()
     QVERIFY(!parts.problem->isVisibleTo(&dialog));
 }
 
-void TestRemoteAccess::startsWithTheProgramOnlyWhenTicked_data()
+void TestRemoteAccessWindow::startsWithTheProgramOnlyWhenTicked_data()
 {
     QTest::addColumn<bool>("ticked");
     QTest::newRow("ticked") << true;
     QTest::newRow("not ticked") << false;
 }
 
-void TestRemoteAccess::startsWithTheProgramOnlyWhenTicked()
+void TestRemoteAccessWindow::startsWithTheProgramOnlyWhenTicked()
 {
     QFETCH(bool, ticked);
     const int port = FreePort();
@@ -218,7 +218,7 @@ void TestRemoteAccess::startsWithTheProgramOnlyWhenTicked()
     QCOMPARE(parts.startWithProgram->isChecked(), ticked);
 }
 
-void TestRemoteAccess::chineseTexts()
+void TestRemoteAccessWindow::chineseTexts()
 {
     auto main = makeWindow();
     main->show();
@@ -235,5 +235,5 @@ void TestRemoteAccess::chineseTexts()
     QCOMPARE(parts.onOff->accessibleName(), QStringLiteral("远程访问开关"));
 }
 
-QTEST_MAIN(TestRemoteAccess)
-#include "tst_remoteaccess.moc"
+QTEST_MAIN(TestRemoteAccessWindow)
+#include "tst_remoteaccesswindow.moc"
