@@ -466,6 +466,18 @@ void RemoteHub::handle(int client, const QJsonValue& id, const RecallRequest& re
     watchTick();
 }
 
+const QString& RemoteHub::channelText(int group, int channel)
+{
+    const GroupParams& params = session_.state.params.group(group);
+    auto found = channelTexts_.find({group, channel});
+    if (found == channelTexts_.end())
+        found = channelTexts_.emplace(std::pair{group, channel}, ChannelText{}).first;
+    else if (found->second.params == params)
+        return found->second.text;
+    found->second = {params, MessageText(ChannelMessage(session_.state, group, channel))};
+    return found->second.text;
+}
+
 void RemoteHub::watchTick()
 {
     if (clients_.empty())
@@ -473,7 +485,6 @@ void RemoteHub::watchTick()
     const AppState& state = session_.state;
     const QString hello = MessageText(HelloMessage(language_, allowChanges_));
     const QString groups = MessageText(GroupsMessage(state, session_.bus().runningTitle()));
-    std::map<std::pair<int, int>, QString> channels;
     // Sending may let a page leave: the numbers are taken first.
     std::vector<int> numbers;
     for (const auto& [number, client] : clients_)
@@ -489,9 +500,7 @@ void RemoteHub::watchTick()
         if (client.lastGroups != groups)
             out.append(client.lastGroups = groups);
         if (client.group != 0 && GroupIsOpen(state, client.group)) {
-            QString& channel = channels[{client.group, client.channel}];
-            if (channel.isEmpty())
-                channel = MessageText(ChannelMessage(state, client.group, client.channel));
+            const QString& channel = channelText(client.group, client.channel);
             if (client.lastChannel != channel)
                 out.append(client.lastChannel = channel);
             if (client.group == SingleDeviceGroup && client.metersSerial != state.levels.serial) {

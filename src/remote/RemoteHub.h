@@ -10,6 +10,7 @@
 // send timers driven here), and program lists and recalls run as operations
 // on the bus. Whatever cannot be done now is answered as refused.
 
+#include "model/GroupParams.h"
 #include "remote/RemoteProtocol.h"
 
 #include <QJsonObject>
@@ -93,6 +94,14 @@ private:
     QTimer watchTimer_;
     std::array<QTimer, EditorKindCount> editorTimers_;
     std::map<std::pair<int, int>, std::unique_ptr<Editors>> editors_;
+    // The last channel message of each watched channel, with the group's set
+    // it was made from: the curves are drawn anew only when the set changed.
+    struct ChannelText {
+        GroupParams params;
+        QString text;
+    };
+    const QString& channelText(int group, int channel);
+    std::map<std::pair<int, int>, ChannelText> channelTexts_;
 };
 
 } // namespace sorvane
