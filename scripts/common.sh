@@ -8,6 +8,7 @@ PACKAGES=(
     xvfb xauth
     dpkg-dev desktop-file-utils help2man lintian
     clang libclang-rt-14-dev
+    ser2net
 )
 
 install_missing_packages() {

@@ -7,7 +7,7 @@
 #include "CtlScan.h"
 #include "CtlSingle.h"
 #include "link/PortSettings.h"
-#include "link/QtSerialLine.h"
+#include "link/PortLine.h"
 #include "shell/Settings.h"
 
 #include <QJsonDocument>
@@ -91,7 +91,7 @@ int RunCtlProgram(const QStringList& arguments, const CtlStreams& streams,
         err << "sorvane-ctl: " << note << Qt::endl; // before any progress
     const QString portName = o.port.isEmpty() ? PortName(LoadPortNumber(*settings)) : o.port;
     CtlBus bus(
-        devicePath, [] { return std::make_unique<QtSerialLine>(); }, std::move(clock), portName);
+        devicePath, [] { return std::make_unique<PortLine>(); }, std::move(clock), portName);
     if (devicePath.isEmpty() || !bus.open(&reason)) {
         err << "sorvane-ctl: " << (devicePath.isEmpty() ? o.port : devicePath)
             << ": cannot be opened: " << reason << '\n';
