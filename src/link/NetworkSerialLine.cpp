@@ -65,6 +65,16 @@ bool NetworkSerialLine::open(const QString& devicePath, QString* error)
             return false;
         }
     }
+    // With nobody listening, a local connection can meet itself on the port
+    // it was given: that is no server.
+    if (socket_.localPort() == socket_.peerPort() &&
+        socket_.localAddress() == socket_.peerAddress()) {
+        socket_.abort();
+        if (error)
+            *error = Tr("The serial device server at %1 cannot be reached: %2")
+                         .arg(name, Tr("Connection refused"));
+        return false;
+    }
     socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     open_ = true;
     if (address_->mode == NetworkAddress::Mode::Rfc2217 && !send(telnet_.start())) {

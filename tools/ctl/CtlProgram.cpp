@@ -98,6 +98,11 @@ int RunCtlProgram(const QStringList& arguments, const CtlStreams& streams,
         return ExitPortFailed;
     }
 
+    // A line that breaks is told once; the next frame opens it again.
+    QObject::connect(&bus.link(), &DeviceLink::lineProblem, &bus.link(),
+                     [&err](const QString& description) {
+                         err << "sorvane-ctl: " << description << Qt::endl;
+                     });
     CtlBus::clearStop();
     if (portOpened)
         portOpened();
