@@ -4,7 +4,7 @@
 // The simulated bus for benchmarks: started paced at wire speed on a
 // symlinked pseudo-terminal, stopped with the object.
 
-#include "link/QtSerialLine.h"
+#include "link/PortLine.h"
 #include "session/DeviceLink.h"
 
 #include <QProcess>
@@ -40,7 +40,7 @@ public:
     std::unique_ptr<DeviceLink> connectLink(AppState& state, int group) const
     {
         auto link =
-            std::make_unique<DeviceLink>(state, [] { return std::make_unique<QtSerialLine>(); });
+            std::make_unique<DeviceLink>(state, [] { return std::make_unique<PortLine>(); });
         link->setDevicePath(path());
         state.groups.current = group;
         return link;

@@ -108,7 +108,7 @@ int main(int argc, char** argv)
     }
     MainWindowServices services;
     services.settings = std::make_unique<QSettings>(settingsPath, QSettings::IniFormat);
-    services.lineFactory = [] { return std::make_unique<QtSerialLine>(); };
+    services.lineFactory = [] { return std::make_unique<PortLine>(); };
     auto prompts = std::make_unique<test::ScriptedPrompts>();
     const test::ScriptedPrompts& asked = *prompts;
     services.prompts = std::move(prompts);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Frames per second through the link to the simulated bus (replies paced at
 // 57600 baud), against the wire limit, and the program's CPU use while it sits
-// idle with the port open.
+// idle with the port open. With --ser2net raw|rfc2217 the link goes through
+// ser2net in front of the bus, as through a serial device server.
 
 #include "BenchBus.h"
+#include "Ser2Net.h"
 #include "link/WaitPumping.h"
 #include "session/Addressing.h"
 #include "session/DeviceLink.h"
@@ -26,19 +28,38 @@ double WireLimitFramesPerSecond(int packetBytes)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    const qsizetype serverOption = arguments.indexOf(QStringLiteral("--ser2net"));
+    const QString mode = serverOption > 0 ? arguments.value(serverOption + 1) : QString();
+    if (serverOption > 0 && mode != QLatin1String("raw") && mode != QLatin1String("rfc2217")) {
+        std::fprintf(stderr, "usage: sorvane-bench-link [--ser2net raw|rfc2217]\n");
+        return 2;
+    }
     bench::BenchBus bus({"5"});
     if (!bus.started()) {
         std::fprintf(stderr, "the simulated bus did not start\n");
+        return 1;
+    }
+    test::Ser2Net server;
+    if (!mode.isEmpty() &&
+        !server.start(bus.path(), mode == QLatin1String("raw") ? test::Ser2Net::Mode::Raw
+                                                              : test::Ser2Net::Mode::Rfc2217)) {
+        std::fprintf(stderr, "ser2net did not start: %s\n", qPrintable(server.output()));
         return 1;
     }
 
     AppState state;
     auto linkOwner = bus.connectLink(state, 10);
     DeviceLink& link = *linkOwner;
+    if (!mode.isEmpty()) {
+        link.setDevicePath(server.address());
+        std::printf("Through ser2net (%s):     %s\n", qPrintable(mode), qPrintable(server.address()));
+    }
     state.groups.slot(10).online = FlagOn;
     state.mode.goOnline();
     if (!link.openPort()) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(bus.path()));
+        std::fprintf(stderr, "cannot open %s\n",
+                     qPrintable(mode.isEmpty() ? bus.path() : server.address()));
         return 1;
     }
 

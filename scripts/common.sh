@@ -10,6 +10,7 @@ PACKAGES=(
     clang libclang-rt-14-dev
     qt6-httpserver-dev qt6-websockets-dev libqrencode-dev
     chromium chromium-driver python3-selenium
+    ser2net
 )
 
 install_missing_packages() {

@@ -283,6 +283,76 @@
     </message>
 </context>
 <context>
+    <name>NetworkSerialLine</name>
+    <message>
+        <source>%1 is not a network address such as tcp://192.168.1.50:4001.</source>
+        <translation>%1 不是网络地址，例如 tcp://192.168.1.50:4001。</translation>
+    </message>
+    <message>
+        <source>The serial device server at %1 did not answer within %2 seconds.</source>
+        <translation>%1 的串口服务器在 %2 秒内没有应答。</translation>
+    </message>
+    <message>
+        <source>The serial device server at %1 cannot be reached: %2</source>
+        <translation>无法连接 %1 的串口服务器：%2</translation>
+    </message>
+    <message>
+        <source>The serial device server at %1 closed the connection.</source>
+        <translation>%1 的串口服务器关闭了连接。</translation>
+    </message>
+    <message>
+        <source>The connection to the serial device server at %1 failed: %2</source>
+        <translation>与 %1 的串口服务器的连接出错：%2</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>连接被拒绝</translation>
+    </message>
+</context>
+<context>
+    <name>sorvane::NetworkPortDialog</name>
+    <message>
+        <source>Serial Device Server</source>
+        <translation>串口服务器</translation>
+    </message>
+    <message>
+        <source>Server host name or address</source>
+        <translation>服务器主机名或地址</translation>
+    </message>
+    <message>
+        <source>Server TCP port</source>
+        <translation>服务器 TCP 端口</translation>
+    </message>
+    <message>
+        <source>Server mode</source>
+        <translation>服务器模式</translation>
+    </message>
+    <message>
+        <source>Raw TCP</source>
+        <translation>原始 TCP</translation>
+    </message>
+    <message>
+        <source>RFC 2217 (sets the server to 57600 8N1)</source>
+        <translation>RFC 2217（将服务器设为 57600 8N1）</translation>
+    </message>
+    <message>
+        <source>Host:</source>
+        <translation>主机:</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口:</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>模式:</translation>
+    </message>
+    <message>
+        <source>Type the server&apos;s host name or IP address, for example 192.168.1.50.</source>
+        <translation>请输入服务器的主机名或 IP 地址，例如 192.168.1.50。</translation>
+    </message>
+</context>
+<context>
     <name>PortSettings</name>
     <message>
         <source>COM%1 connection failed.
@@ -569,6 +639,14 @@ Please select another COM port.</source>
     <message>
         <source>%1 is not available on this computer.</source>
         <translation>本机没有 %1。</translation>
+    </message>
+    <message>
+        <source>Network...</source>
+        <translation>网络...</translation>
+    </message>
+    <message>
+        <source>Every port number is in use; remove a network port from the settings first.</source>
+        <translation>所有串行口编号都已占用；请先从设置中删除一个网络串行口。</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Startup.h"
 
-#include "link/QtSerialLine.h"
+#include "link/PortLine.h"
 #include "shell/Settings.h"
 
 #include <QApplication>
@@ -15,7 +15,7 @@ MainWindowServices RealServices()
 {
     MainWindowServices services;
     services.settings = OpenSettings();
-    services.lineFactory = [] { return std::make_unique<QtSerialLine>(); };
+    services.lineFactory = [] { return std::make_unique<PortLine>(); };
     services.prompts = std::make_unique<MessageBoxPrompts>();
     return services;
 }

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/Link.h"
 
+#include "link/NetworkAddress.h"
+
+#include <QEventLoop>
+
 namespace sorvane
 {
 
@@ -26,6 +30,7 @@ Link::~Link()
 
 void Link::setDevicePath(const QString& path, const QString& portName)
 {
+    devicePath_ = path;
     QMetaObject::invokeMethod(
         worker_, [this, path, portName] { worker_->setDevicePath(path, portName); },
         Qt::BlockingQueuedConnection);
@@ -35,8 +40,19 @@ bool Link::open(QString* error)
 {
     bool opened = false;
     QString reason;
-    QMetaObject::invokeMethod(
-        worker_, [&] { opened = worker_->openLine(&reason); }, Qt::BlockingQueuedConnection);
+    if (LooksLikeNetworkAddress(devicePath_)) {
+        // A server may take seconds to answer or fail: the window keeps
+        // painting meanwhile, but takes no input until the answer is in.
+        QEventLoop waiting;
+        QMetaObject::invokeMethod(worker_, [&] {
+            opened = worker_->openLine(&reason);
+            QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    } else {
+        QMetaObject::invokeMethod(
+            worker_, [&] { opened = worker_->openLine(&reason); }, Qt::BlockingQueuedConnection);
+    }
     if (error)
         *error = reason;
     return opened;

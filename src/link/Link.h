@@ -51,6 +51,7 @@ private:
     QThread thread_;
     LinkWorker* worker_; // lives on thread_
     FrameNumber handedOver_ = 0;
+    QString devicePath_;
 };
 
 } // namespace sorvane

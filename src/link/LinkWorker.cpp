@@ -13,6 +13,14 @@ namespace
 // The receive buffer's size: never read more than this at once.
 constexpr qint64 ReceiveChunk = 10000;
 
+// How long the bytes take on a 57600 baud wire, 10 bits each: rounded up to
+// the hold timer's milliseconds, so that the hold never starts early.
+std::chrono::milliseconds WireTime(qsizetype bytes)
+{
+    const std::chrono::microseconds exact{(bytes * 10 * 1000000 + 57599) / 57600};
+    return std::chrono::ceil<std::chrono::milliseconds>(exact);
+}
+
 bool NeedsExtraPause(const QByteArray& packet)
 {
     const auto command = CommandOf(packet);
@@ -97,19 +105,23 @@ void LinkWorker::sendNext()
         return;
     const QueuedFrame frame = queue_.front();
     queue_.pop_front();
-    sendFrame(frame);
-    // The line stays ours for the hold; bytes keep arriving meanwhile.
-    hold_.start();
+    const auto sentWhole = sendFrame(frame);
+    // The line stays ours for the hold; bytes keep arriving meanwhile. A frame
+    // handed to a device server in one piece still has to cross its UART.
+    hold_.start(timing_.hold + (sentWhole ? WireTime(*sentWhole) : std::chrono::milliseconds(0)));
 }
 
-void LinkWorker::sendFrame(const QueuedFrame& queued)
+std::optional<qsizetype> LinkWorker::sendFrame(const QueuedFrame& queued)
 {
+    std::optional<qsizetype> sentWhole;
     if (queued.write) {
         const QByteArray frame = FrameOf(queued.packet);
         const qint64 started = shared_.tap.listening() ? LinkTap::nowUs() : 0;
         if (writeFrame(frame)) {
             shared_.tap.record(TapDirection::Sent, frame, started);
-            if (NeedsExtraPause(queued.packet))
+            if (line_->takesWholeFrames())
+                sentWhole = frame.size();
+            else if (NeedsExtraPause(queued.packet))
                 pause();
         } else {
             recoverAfterWriteFailure();
@@ -117,12 +129,15 @@ void LinkWorker::sendFrame(const QueuedFrame& queued)
     }
     shared_.departures.record(queued.number, LinkClock::now());
     shared_.framesPending.fetch_sub(1);
+    return sentWhole;
 }
 
 bool LinkWorker::writeFrame(const QByteArray& frame)
 {
     if (!line_->isOpen() && !openLine(nullptr))
         return false;
+    if (line_->takesWholeFrames())
+        return line_->writeBlock(frame);
     for (char byte : frame) {
         if (!line_->writeByte(static_cast<std::uint8_t>(byte)))
             return false;

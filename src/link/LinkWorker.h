@@ -3,7 +3,8 @@
 
 // Lives on the link thread and owns the serial line: writes queued frames one
 // at a time, byte by byte, holds the line 25 ms after each, and puts received
-// bytes into the inbox.
+// bytes into the inbox. A line to a serial device server takes each frame
+// whole; its hold starts when the last byte can have left the server's UART.
 
 #include "link/LinkShared.h"
 #include "link/ReceiveInbox.h"
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <chrono>
 #include <deque>
+#include <optional>
 
 namespace sorvane
 {
@@ -57,7 +59,8 @@ private:
         FrameNumber number = 0;
     };
     void sendNext();
-    void sendFrame(const QueuedFrame& frame);
+    // The frame's size when it went out whole, its bytes paced at the far end.
+    std::optional<qsizetype> sendFrame(const QueuedFrame& frame);
     bool writeFrame(const QByteArray& frame);
     void recoverAfterWriteFailure();
     void pause() const;

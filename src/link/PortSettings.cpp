@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/PortSettings.h"
 
+#include "link/NetworkAddress.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -89,10 +91,12 @@ QString PortCatalog::aliasPath(int number) const
 
 QString PortCatalog::devicePath(int number) const
 {
+    const QString alias = aliasPath(number);
+    if (LooksLikeNetworkAddress(alias))
+        return alias;
 #ifdef Q_OS_WIN
     return PortName(number);
 #else
-    const QString alias = aliasPath(number);
     if (!alias.isEmpty())
         return alias;
     struct Family {
@@ -117,6 +121,8 @@ bool PortCatalog::isAvailableIn(int number, const QStringList& systemPorts) cons
 {
     if (number < 1 || number > 255)
         return false;
+    if (const QString alias = aliasPath(number); LooksLikeNetworkAddress(alias))
+        return ParseNetworkAddress(alias).has_value(); // whether it answers shows on opening
 #ifdef Q_OS_WIN
     return systemPorts.contains(PortName(number), Qt::CaseInsensitive);
 #else
@@ -136,7 +142,29 @@ QList<int> PortCatalog::availablePorts() const
         if (isAvailableIn(n, systemPorts))
             ports << n;
     }
+    // Device servers are kept under any number; they are listed wherever they are.
+    for (int n = LastListedPort + 1; n <= 255; ++n) {
+        if (LooksLikeNetworkAddress(aliasPath(n)) && isAvailableIn(n, systemPorts))
+            ports << n;
+    }
     return ports;
+}
+
+int PortCatalog::networkPort(const NetworkAddress& address)
+{
+    int firstFree = 0;
+    for (int n = 255; n > LastListedPort; --n) {
+        const QString alias = aliasPath(n);
+        if (ParseNetworkAddress(alias) == address)
+            return n;
+        if (alias.isEmpty())
+            firstFree = n;
+    }
+    if (firstFree == 0)
+        return 0;
+    settings_.setValue(QStringLiteral("PORTS/COM%1").arg(firstFree), address.text());
+    settings_.sync();
+    return firstFree;
 }
 
 QString OpenFailureText(int number, const QString& reason)

@@ -13,6 +13,8 @@
 namespace sorvane
 {
 
+struct NetworkAddress;
+
 inline constexpr int LastListedPort = 120;
 
 // PATH/RS232: the port number, 1 when missing, unreadable or 0. Only the low
@@ -29,12 +31,18 @@ class PortCatalog
 public:
     explicit PortCatalog(QSettings& settings);
 
-    // On Windows the system's COMn. Elsewhere an alias PORTS/COMn in the
+    // A serial device server's address ("tcp://host:port") kept as alias
+    // PORTS/COMn. Otherwise on Windows the system's COMn; elsewhere an alias PORTS/COMn in the
     // settings, else COM1..32 = /dev/ttyS0..31, COM33..64 = /dev/ttyUSB0..31,
     // COM65..96 = /dev/ttyACM0..31; empty when the number names nothing.
     QString devicePath(int number) const;
     bool isAvailable(int number) const;
-    QList<int> availablePorts() const; // among COM1..COM120
+    // Among COM1..COM120, and the serial device servers kept under any number.
+    QList<int> availablePorts() const;
+    // The port number a serial device server is kept under: the one that
+    // already names it, else the first free number from COM121 on, now
+    // stored. 0 when every such number is taken.
+    int networkPort(const NetworkAddress& address);
 
     // The serial ports the system reports (QSerialPortInfo), replaceable in tests.
     void setSystemPortsProvider(std::function<QStringList()> provider);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The serial line as the link thread uses it. The real one wraps QSerialPort;
-// tests put an in-process fake in its place.
+// The serial line as the link thread uses it. The real ones wrap QSerialPort
+// and a TCP connection to a serial device server; tests put an in-process
+// fake in their place.
 
 #include <QByteArray>
 #include <QObject>
@@ -31,6 +32,20 @@ public:
     // Makes bytes that have reached the line but not been announced yet
     // readable at once, without waiting and without emitting readyRead.
     virtual void fetchPending() {}
+
+    // Whether frames go out whole, their bytes paced by the far end's own
+    // UART (a serial device server): no pause between bytes then, and the
+    // hold after a frame counts from when its last byte can have left there.
+    virtual bool takesWholeFrames() const { return false; }
+    // Writes the bytes and waits until they have left this computer.
+    virtual bool writeBlock(const QByteArray& bytes)
+    {
+        for (char byte : bytes) {
+            if (!writeByte(static_cast<std::uint8_t>(byte)))
+                return false;
+        }
+        return true;
+    }
 
     // The name the user knows the port by ("COM3"), for the reasons open
     // gives; the device path when none is set.

@@ -33,9 +33,11 @@ QList<ComSetup::Entry> ComSetup::refresh()
     entries_.clear();
     for (int number : catalog_.availablePorts()) {
         QString text = PortName(number);
-#ifndef Q_OS_WIN
-        text += QStringLiteral("   ") + catalog_.devicePath(number);
+        const QString path = catalog_.devicePath(number);
+#ifdef Q_OS_WIN
+        if (LooksLikeNetworkAddress(path)) // a COM name alone would not tell it
 #endif
+            text += QStringLiteral("   ") + path;
         entries_.append({number, text});
     }
     return entries_;
@@ -59,6 +61,16 @@ ComSetup::Taken ComSetup::takeShown(const QString& text)
     portNumber_ = *number;
     apply_(portNumber_);
     return Taken::Port;
+}
+
+bool ComSetup::chooseNetwork(const NetworkAddress& address)
+{
+    const int number = catalog_.networkPort(address);
+    if (number == 0)
+        return false;
+    portNumber_ = number;
+    apply_(portNumber_);
+    return true;
 }
 
 void ComSetup::save()

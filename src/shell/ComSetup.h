@@ -4,6 +4,7 @@
 // What the COM Setup window does, apart from drawing: the list of available
 // ports, choosing one, and saving the choice.
 
+#include "link/NetworkAddress.h"
 #include "link/PortSettings.h"
 
 #include <QList>
@@ -44,6 +45,13 @@ public:
     Taken takeShown(const QString& text);
     int current() const { return portNumber_; }
     QString currentText() const { return PortName(portNumber_); }
+    // What the current port number names: a device path or a network address.
+    QString catalogPath() const { return catalog_.devicePath(portNumber_); }
+
+    // Takes the serial device server, kept under a port number of its own
+    // (the one that names it already, else a free one, now stored). False
+    // when no number is left for it.
+    bool chooseNetwork(const NetworkAddress& address);
 
     void save();
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ComSetupDialog.h"
 
+#include "shell/NetworkPortDialog.h"
+
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -85,6 +87,7 @@ void ComSetupDialog::fillList()
     list_->clear();
     for (const auto& entry : setup_.refresh())
         list_->addItem(entry.text, entry.number);
+    list_->addItem(tr("Network..."), NetworkEntry);
     showCurrent();
 }
 
@@ -92,8 +95,30 @@ void ComSetupDialog::chooseEntry(int row)
 {
     if (row < 0)
         return;
+    if (list_->itemData(row).toInt() == NetworkEntry) {
+        chooseNetwork();
+        return;
+    }
     setup_.choose(list_->itemData(row).toInt());
     problem_->hide();
+    showCurrent();
+}
+
+void ComSetupDialog::chooseNetwork()
+{
+    NetworkPortDialog dialog(this);
+    if (const auto current = ParseNetworkAddress(setup_.catalogPath()))
+        dialog.setAddress(*current);
+    if (dialog.exec() == QDialog::Accepted) {
+        if (setup_.chooseNetwork(*dialog.address())) {
+            problem_->hide();
+            fillList();
+            return;
+        }
+        problem_->setText(tr("Every port number is in use; remove a network port from the "
+                             "settings first."));
+        problem_->show();
+    }
     showCurrent();
 }
 

@@ -28,6 +28,9 @@ private:
     void fillList();
     void chooseEntry(int row);
     void showCurrent();
+    // "Network...": asks for a serial device server and takes it.
+    void chooseNetwork();
+    static constexpr int NetworkEntry = -1;
     // Enter and OK: takes the port the field shows and closes, or says why
     // not and stays open.
     void takeShownPort();

@@ -13,7 +13,7 @@
 #include "ScriptedPrompts.h"
 #include "groups/GroupWindow.h"
 #include "groups/NewGroupDialog.h"
-#include "link/QtSerialLine.h"
+#include "link/PortLine.h"
 #include "model/ProgramImage.h"
 #include "programs/MemoryWindow.h"
 #include "programs/ProgramMemory.h"
@@ -101,6 +101,9 @@ struct JourneyOnBus {
     ScriptedPrompts* prompts = nullptr;
     TestClock* clock = nullptr;
     QStringList lineProblems; // what the link reported, in order
+    // What COM5 names, given the simulator's line: the line itself unless
+    // set (to a serial device server in front of it, say).
+    std::function<QString(const QString& linkPath)> portFor;
 
     ~JourneyOnBus()
     {
@@ -131,13 +134,13 @@ struct JourneyOnBus {
         log = std::make_unique<BusLogReader>(logPath);
         {
             QSettings settings(dir.filePath("s.ini"), QSettings::IniFormat);
-            settings.setValue("PORTS/COM5", linkPath);
+            settings.setValue("PORTS/COM5", portFor ? portFor(linkPath) : linkPath);
             settings.setValue("PATH/RS232", 5);
         }
         MainWindowServices services;
         services.settings =
             std::make_unique<QSettings>(dir.filePath("s.ini"), QSettings::IniFormat);
-        services.lineFactory = [] { return std::make_unique<QtSerialLine>(); };
+        services.lineFactory = [] { return std::make_unique<PortLine>(); };
         auto scripted = std::make_unique<ScriptedPrompts>();
         prompts = scripted.get();
         services.prompts = std::move(scripted);

@@ -5,6 +5,7 @@
 // with another group's window open, so a first run's outcome cannot linger.
 
 #include "JourneyOnBus.h"
+#include "Ser2Net.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -38,6 +39,8 @@ class TestOnlineJourneyOnBus : public QObject
 private slots:
     void onlineSaysWhomItFound();
     void singleDeviceOnlineSaysWhetherItAnswered();
+    void onlineThroughADeviceServer_data();
+    void onlineThroughADeviceServer();
 };
 
 void TestOnlineJourneyOnBus::onlineSaysWhomItFound()
@@ -87,6 +90,33 @@ void TestOnlineJourneyOnBus::singleDeviceOnlineSaysWhetherItAnswered()
         QCOMPARE(StatusOutcome(bus), QStringLiteral("No device answered on ID 99 (COM5)"));
         QVERIFY(WindowOutcome(single)->isVisible());
     }
+}
+
+void TestOnlineJourneyOnBus::onlineThroughADeviceServer_data()
+{
+    QTest::addColumn<Ser2Net::Mode>("mode");
+    QTest::newRow("raw TCP") << Ser2Net::Mode::Raw;
+    QTest::newRow("RFC 2217") << Ser2Net::Mode::Rfc2217;
+}
+
+void TestOnlineJourneyOnBus::onlineThroughADeviceServer()
+{
+    if (Ser2Net::program().isEmpty())
+        QSKIP("ser2net is not installed (Debian package ser2net): no serial device server to "
+              "test against");
+    QFETCH(Ser2Net::Mode, mode);
+    Ser2Net server;
+    JourneyOnBus bus;
+    bus.portFor = [&](const QString& linkPath) {
+        return server.start(linkPath, mode) ? server.address() : QString();
+    };
+    QVERIFY(bus.start({}, QStringLiteral("3,7,12")));
+    QVERIFY2(server.port() != 0 && !server.address().isEmpty(), qPrintable(server.output()));
+    GroupWindow* first = bus.newGroup(1);
+    JourneyOnBus::click(first, "SpeedButton1"); // Online
+    QCOMPARE(StatusOutcome(bus), QStringLiteral("Found 3, 7, 12"));
+    QCOMPARE(bus.state().groups.slot(1).windowOnline, FlagOn);
+    QVERIFY(bus.lineProblems.isEmpty());
 }
 
 QTEST_MAIN(TestOnlineJourneyOnBus)

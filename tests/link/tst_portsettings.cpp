@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "link/NetworkAddress.h"
 #include "link/PortSettings.h"
 
 #include <QTemporaryDir>
@@ -38,6 +39,7 @@ private slots:
     void devicePaths();
     void availableIsExactlyWhatExists();
     void openFailureText();
+    void deviceServersKeepANumberOfTheirOwn();
 
 private:
     QString iniPath() const { return dir_.filePath("settings.ini"); }
@@ -132,6 +134,33 @@ void TestPortSettings::openFailureText()
              QString("COM3 connection failed.\n\nPlease select another COM port."));
     QVERIFY(OpenFailureText(3, "why").endsWith("\n\nwhy"));
     QCOMPARE(OpenFailureCaption(), QString("Open COM error"));
+}
+
+void TestPortSettings::deviceServersKeepANumberOfTheirOwn()
+{
+    QSettings settings(iniPath(), QSettings::IniFormat);
+    settings.setValue("PORTS/COM121", "/dev/ttyUSB7");       // a local alias stays
+    settings.setValue("PORTS/COM7", "tcp://10.0.0.9:4001"); // kept by hand, listed too
+    PortCatalog catalog(settings);
+    catalog.setSystemPortsProvider([] { return QStringList{}; });
+
+    const NetworkAddress first{NetworkAddress::Mode::Rfc2217, "server.local", 2217};
+    const NetworkAddress second{NetworkAddress::Mode::Raw, "server.local", 2217};
+    QCOMPARE(catalog.networkPort(first), 122);
+    QCOMPARE(catalog.networkPort(second), 123); // another mode is another port
+    QCOMPARE(catalog.networkPort(first), 122);  // named already: the same number
+    QCOMPARE(catalog.devicePath(122), QString("rfc2217://server.local:2217"));
+    QCOMPARE(catalog.availablePorts(), (QList<int>{7, 122, 123}));
+
+    // Stored for the next start; a malformed address is listed nowhere.
+    QSettings again(iniPath(), QSettings::IniFormat);
+    QCOMPARE(again.value("PORTS/COM123").toString(), QString("tcp://server.local:2217"));
+    settings.setValue("PORTS/COM200", "tcp://no-port");
+    QVERIFY(!catalog.isAvailable(200));
+
+    for (int n = 124; n <= 255; ++n)
+        settings.setValue(QStringLiteral("PORTS/COM%1").arg(n), "/dev/null");
+    QCOMPARE(catalog.networkPort({NetworkAddress::Mode::Raw, "other", 1}), 0);
 }
 
 QTEST_APPLESS_MAIN(TestPortSettings)

@@ -27,6 +27,7 @@ public:
 
     bool open(QString* reason);
     Session& session() { return session_; }
+    DeviceLink& link() { return link_; }
     AppState& state() { return state_; }
 
     // Runs the step as an operation on the bus.

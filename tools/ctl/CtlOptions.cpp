@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CtlOptions.h"
 
+#include "link/NetworkAddress.h"
+
 #include "link/PortSettings.h"
 #include "model/ProgramImage.h"
 
@@ -312,8 +314,11 @@ QString HelpText()
                "           serves until Ctrl-C or SIGTERM, then ends the connections\n"
                "\n"
                "Options:\n"
-               "  --port COMn|PATH  the serial port, as the program numbers it or a device\n"
-               "                    path (default: the port set in the program, else COM1)\n"
+               "  --port COMn|PATH|tcp://HOST:PORT|rfc2217://HOST:PORT\n"
+               "                    the serial port, as the program numbers it, a device\n"
+               "                    path, or a serial device server: raw TCP, or Telnet\n"
+               "                    COM-port control, which sets the server to 57600 8N1\n"
+               "                    (default: the port set in the program, else COM1)\n"
                "  --range A-B       the device IDs to scan, 1 <= A <= B <= 255\n"
                "  --ids LIST        device IDs such as 3,7,12-15\n"
                "  --id N            a device ID, 1..255\n"
@@ -345,6 +350,13 @@ QString ResolvePort(const QString& port, QSettings& settings, QString* reason)
     if (port.isEmpty()) {
         number = LoadPortNumber(settings);
     } else {
+        if (LooksLikeNetworkAddress(port)) {
+            if (!ParseNetworkAddress(port) && reason)
+                *reason = QStringLiteral("%1 is not a network address such as "
+                                         "tcp://192.168.1.50:4001 or rfc2217://host:4001")
+                              .arg(port);
+            return ParseNetworkAddress(port) ? port.trimmed() : QString();
+        }
         const auto match = comPattern.match(port);
         // The serial port takes a bare name as one under /dev.
         if (!match.hasMatch())

@@ -74,7 +74,8 @@ std::optional<QString> ParseAccessCode(const QString& text);
 std::optional<int> ParseGroup(const QString& text);
 
 // The device path --port names: "COMn" through the program's port mapping,
-// anything else taken as a path (made absolute); no --port: the program's own port setting.
+// a network address as it stands, anything else taken as a path (made absolute);
+// no --port: the program's own port setting.
 // Empty with a reason when the number names no port here.
 QString ResolvePort(const QString& port, QSettings& settings, QString* reason);
 

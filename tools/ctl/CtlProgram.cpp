@@ -8,7 +8,7 @@
 #include "CtlServe.h"
 #include "CtlSingle.h"
 #include "link/PortSettings.h"
-#include "link/QtSerialLine.h"
+#include "link/PortLine.h"
 #include "shell/Settings.h"
 
 #include <QJsonDocument>
@@ -94,13 +94,18 @@ int RunCtlProgram(const QStringList& arguments, const CtlStreams& streams,
         err << "sorvane-ctl: " << note << Qt::endl; // before any progress
     const QString portName = o.port.isEmpty() ? PortName(LoadPortNumber(*settings)) : o.port;
     CtlBus bus(
-        devicePath, [] { return std::make_unique<QtSerialLine>(); }, std::move(clock), portName);
+        devicePath, [] { return std::make_unique<PortLine>(); }, std::move(clock), portName);
     if (devicePath.isEmpty() || !bus.open(&reason)) {
         err << "sorvane-ctl: " << (devicePath.isEmpty() ? o.port : devicePath)
             << ": cannot be opened: " << reason << '\n';
         return ExitPortFailed;
     }
 
+    // A line that breaks is told once; the next frame opens it again.
+    QObject::connect(&bus.link(), &DeviceLink::lineProblem, &bus.link(),
+                     [&err](const QString& description) {
+                         err << "sorvane-ctl: " << description << Qt::endl;
+                     });
     CtlBus::clearStop();
     if (portOpened)
         portOpened();

@@ -3,6 +3,7 @@
 // shell, e.g. to point a port number at a device path for one run.
 //   sorvane-settings get KEY | set KEY VALUE | remove KEY | file
 
+#include "link/NetworkAddress.h"
 #include "shell/Settings.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,10 @@ int Help(QTextStream& out)
            "\n"
            "Commands:\n"
            "  get KEY        print the value stored under KEY, such as PATH/RS232\n"
-           "  set KEY VALUE  store VALUE under KEY, such as PORTS/COM5 /dev/pts/3\n"
+           "  set KEY VALUE  store VALUE under KEY, such as PORTS/COM5 /dev/pts/3, or\n"
+           "                 PORTS/COM5 tcp://HOST:PORT for a serial device server\n"
+           "                 (rfc2217://HOST:PORT: Telnet COM-port control, which sets\n"
+           "                 the server to 57600 8N1)\n"
            "  remove KEY     remove KEY\n"
            "  file           print the path of the settings file\n"
            "\n"
@@ -58,6 +62,14 @@ int main(int argc, char** argv)
         return 0;
     }
     if (command == QLatin1String("set") && args.size() == 3) {
+        // A port that names a server it could never reach is refused now,
+        // not at the next connect.
+        if (sorvane::LooksLikeNetworkAddress(args[2]) && !sorvane::ParseNetworkAddress(args[2])) {
+            err << "sorvane-settings: " << args[2]
+                << " is not a network address such as tcp://192.168.1.50:4001 or "
+                   "rfc2217://host:4001\n";
+            return 2;
+        }
         settings->setValue(args[1], args[2]);
         settings->sync();
         return settings->status() == QSettings::NoError ? 0 : 2;
