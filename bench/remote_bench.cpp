@@ -128,7 +128,7 @@ int main(int argc, char** argv)
     }
     MainWindowServices services;
     services.settings = std::make_unique<QSettings>(settingsPath, QSettings::IniFormat);
-    services.lineFactory = [] { return std::make_unique<QtSerialLine>(); };
+    services.lineFactory = [] { return std::make_unique<PortLine>(); };
     services.prompts = std::make_unique<test::ScriptedPrompts>();
     MainWindow window(std::move(services));
     window.show();
