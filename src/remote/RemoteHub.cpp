@@ -495,6 +495,8 @@ void RemoteHub::watchTick()
             continue;
         Client& client = found->second;
         QStringList out;
+        if (client.lastHello.isEmpty())
+            out.append(TablesText());
         if (client.lastHello != hello)
             out.append(client.lastHello = hello);
         if (client.lastGroups != groups)

@@ -158,6 +158,22 @@ QJsonObject HelloMessage(const QString& language, bool allowChanges)
     return {{"type", "hello"}, {"language", language}, {"allowChanges", allowChanges}};
 }
 
+const QString& TablesText()
+{
+    static const QString text = [] {
+        const auto array = [](const auto& table) {
+            QJsonArray values;
+            for (const double f : table)
+                values.append(f);
+            return values;
+        };
+        return MessageText({{"type", "tables"},
+                            {"frequencyGrid", array(FreqGrid)},
+                            {"crossover", array(XoverFreqTable)}});
+    }();
+    return text;
+}
+
 QString MessageText(const QJsonObject& message)
 {
     return QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));

@@ -20,6 +20,9 @@ QJsonObject GroupsMessage(const AppState& state, const QString& busyTitle);
 QJsonObject ChannelMessage(const AppState& state, int group, int channel);
 QJsonObject MetersMessage(const LevelReadings& levels);
 QJsonObject HelloMessage(const QString& language, bool allowChanges);
+// The frequency tables the page's sliders step through, sent once to each
+// page, so that the page and the program always count the same steps.
+const QString& TablesText();
 
 // The message as one compact JSON text.
 QString MessageText(const QJsonObject& message);
