@@ -239,9 +239,11 @@ void TestMainWindow::comSetupListsAvailablePortsAndSaves()
     QVERIFY(dialog);
     dialog->show();
     auto* list = dialog->findChild<QComboBox*>("ComboBox1");
-    QCOMPARE(list->count(), 2);
+    // The ports that answer, then the entry that adds a serial device server.
+    QCOMPARE(list->count(), 3);
     QCOMPARE(list->itemText(0), "COM7   " + pty);
     QCOMPARE(list->itemText(1), "COM20   " + pty);
+    QCOMPARE(list->itemText(2), QString("Network..."));
     QCOMPARE(list->currentText(), QString("COM1"));
     QCOMPARE(dialog->findChild<QLabel*>("Label1")->text(), QString("COM Select:COM1"));
 
