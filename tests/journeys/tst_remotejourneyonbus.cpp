@@ -99,14 +99,10 @@ struct RemoteOnBus {
             return false;
         }
         base = QStringLiteral("http://127.0.0.1:%1/").arg(remote.server().port());
-        return browser.start(why);
-    }
-
-    GroupWindow* online()
-    {
-        GroupWindow* window = bus.newGroup(Group);
-        JourneyOnBus::click(window, "SpeedButton1");
-        return window;
+        if (!browser.start(why))
+            return false;
+        JourneyOnBus::click(bus.newGroup(Group), "SpeedButton1"); // Online
+        return true;
     }
 
     // A page logged in through the code in its address, watching the channel.
@@ -131,6 +127,11 @@ class TestRemoteJourneyOnBus : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        if (CdpBrowser::Executable().isEmpty())
+            QSKIP("chromium is not installed");
+    }
     void pagesAndProgramEditTheSameBand();
     void pageRecallsAProgram();
     void badMessagesSendNothing();
@@ -141,9 +142,7 @@ void TestRemoteJourneyOnBus::pagesAndProgramEditTheSameBand()
 {
     RemoteOnBus remote;
     QString why;
-    if (!remote.start(&why))
-        QSKIP(qPrintable(why));
-    remote.online();
+    QVERIFY2(remote.start(&why), qPrintable(why));
     QCOMPARE(remote.bus.state().groups.slot(Group).online, FlagOn);
     CdpBrowser& browser = remote.browser;
     const QString phone = remote.openWatching(390, 844);
@@ -188,9 +187,7 @@ void TestRemoteJourneyOnBus::pageRecallsAProgram()
 {
     RemoteOnBus remote;
     QString why;
-    if (!remote.start(&why))
-        QSKIP(qPrintable(why));
-    remote.online();
+    QVERIFY2(remote.start(&why), qPrintable(why));
     CdpBrowser& browser = remote.browser;
     const QString phone = remote.openWatching(390, 844);
     QVERIFY(!phone.isEmpty());
@@ -220,9 +217,7 @@ void TestRemoteJourneyOnBus::badMessagesSendNothing()
 {
     RemoteOnBus remote;
     QString why;
-    if (!remote.start(&why))
-        QSKIP(qPrintable(why));
-    remote.online();
+    QVERIFY2(remote.start(&why), qPrintable(why));
     CdpBrowser& browser = remote.browser;
     const QString phone = remote.openWatching(390, 844);
     QVERIFY(!phone.isEmpty());
@@ -261,9 +256,7 @@ void TestRemoteJourneyOnBus::strangersAreKeptOut()
 {
     RemoteOnBus remote;
     QString why;
-    if (!remote.start(&why))
-        QSKIP(qPrintable(why));
-    remote.online();
+    QVERIFY2(remote.start(&why), qPrintable(why));
     CdpBrowser& browser = remote.browser;
     const QString phone = remote.openWatching(390, 844);
     QVERIFY(!phone.isEmpty());
