@@ -1491,6 +1491,64 @@ Please select another COM port.</source>
     </message>
 </context>
 <context>
+    <name>sorvane::OscProtocol</name>
+    <message>
+        <source>Wrong number of arguments: %1 expected</source>
+        <translation>参数个数错误：应为 %1 个</translation>
+    </message>
+    <message>
+        <source>Argument %1 is of the wrong kind</source>
+        <translation>第 %1 个参数类型错误</translation>
+    </message>
+    <message>
+        <source>Argument %1 is out of range</source>
+        <translation>第 %1 个参数超出范围</translation>
+    </message>
+    <message>
+        <source>The channel is out of range</source>
+        <translation>通道超出范围</translation>
+    </message>
+    <message>
+        <source>Unknown address</source>
+        <translation>未知地址</translation>
+    </message>
+    <message>
+        <source>The group is out of range</source>
+        <translation>分组超出范围</translation>
+    </message>
+    <message>
+        <source>Malformed message</source>
+        <translation>消息格式错误</translation>
+    </message>
+    <message>
+        <source>The message is too long</source>
+        <translation>消息过长</translation>
+    </message>
+    <message>
+        <source>Not an OSC message</source>
+        <translation>不是 OSC 消息</translation>
+    </message>
+</context>
+<context>
+    <name>sorvane::OscServer</name>
+    <message>
+        <source>The group is not open</source>
+        <translation>该组未打开</translation>
+    </message>
+    <message>
+        <source>Busy: %1</source>
+        <translation>忙：%1</translation>
+    </message>
+    <message>
+        <source>No device answered</source>
+        <translation>没有设备应答</translation>
+    </message>
+    <message>
+        <source>The group is still online</source>
+        <translation>分组仍处于联机状态</translation>
+    </message>
+</context>
+<context>
     <name>sorvane::RemoteProtocol</name>
     <message>
         <source>&quot;%1&quot; is missing or of the wrong kind</source>
