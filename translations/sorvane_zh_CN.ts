@@ -1313,6 +1313,22 @@ Please select another COM port.</source>
         <source>Close Remote Access</source>
         <translation>关闭远程访问窗口</translation>
     </message>
+    <message>
+        <source>OSC</source>
+        <translation>OSC</translation>
+    </message>
+    <message>
+        <source>OSC show control on or off</source>
+        <translation>打开或关闭 OSC 演出控制</translation>
+    </message>
+    <message>
+        <source>UDP port:</source>
+        <translation>UDP 端口：</translation>
+    </message>
+    <message>
+        <source>UDP port of OSC show control</source>
+        <translation>OSC 演出控制的 UDP 端口</translation>
+    </message>
 </context>
 <context>
     <name>sorvane::RemoteService</name>
@@ -1323,6 +1339,10 @@ Please select another COM port.</source>
     <message>
         <source>The remote cannot listen on port %1.</source>
         <translation>远程访问无法在端口 %1 上监听。</translation>
+    </message>
+    <message>
+        <source>OSC cannot listen on UDP port %1: %2</source>
+        <translation>OSC 无法在 UDP 端口 %1 上监听：%2</translation>
     </message>
 </context>
 <context>

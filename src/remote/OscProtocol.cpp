@@ -235,8 +235,8 @@ OscMessage ParseOscMessage(const QByteArray& datagram)
         return message;
     }
     // The address is the first, NUL-terminated string; liblo checked it.
-    message.address = QString::fromLatin1(bytes.constData(), qstrnlen(bytes.constData(),
-                                                                       std::size_t(bytes.size())));
+    message.address = QString::fromLatin1(
+        bytes.constData(), qsizetype(qstrnlen(bytes.constData(), std::size_t(bytes.size()))));
     const QString prefix = QStringLiteral("/sorvane/");
     Arguments args(parsed.get());
     if (!message.address.startsWith(prefix)) {
