@@ -11,6 +11,7 @@ PACKAGES=(
     qt6-httpserver-dev qt6-websockets-dev libqrencode-dev
     chromium chromium-driver python3-selenium
     ser2net
+    liblo-dev liblo-tools
 )
 
 install_missing_packages() {

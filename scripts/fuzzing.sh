@@ -3,7 +3,7 @@
 # them. Sourced after scripts/common.sh (which sets ROOT).
 
 FUZZ_BUILD="$ROOT/build-fuzz"
-FUZZ_TARGETS=(reply_parser program_image frequency_text help_archive help_sitemap pr2_dump remote_message)
+FUZZ_TARGETS=(reply_parser program_image frequency_text help_archive help_sitemap pr2_dump remote_message osc_message)
 
 # build_fuzz_targets DIR: configure a clang build of the targets only, and build them.
 build_fuzz_targets() {

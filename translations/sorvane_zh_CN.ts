@@ -1313,6 +1313,22 @@ Please select another COM port.</source>
         <source>Close Remote Access</source>
         <translation>关闭远程访问窗口</translation>
     </message>
+    <message>
+        <source>OSC</source>
+        <translation>OSC</translation>
+    </message>
+    <message>
+        <source>OSC show control on or off</source>
+        <translation>打开或关闭 OSC 演出控制</translation>
+    </message>
+    <message>
+        <source>UDP port:</source>
+        <translation>UDP 端口：</translation>
+    </message>
+    <message>
+        <source>UDP port of OSC show control</source>
+        <translation>OSC 演出控制的 UDP 端口</translation>
+    </message>
 </context>
 <context>
     <name>sorvane::RemoteService</name>
@@ -1323,6 +1339,10 @@ Please select another COM port.</source>
     <message>
         <source>The remote cannot listen on port %1.</source>
         <translation>远程访问无法在端口 %1 上监听。</translation>
+    </message>
+    <message>
+        <source>OSC cannot listen on UDP port %1: %2</source>
+        <translation>OSC 无法在 UDP 端口 %1 上监听：%2</translation>
     </message>
 </context>
 <context>
@@ -1488,6 +1508,64 @@ Please select another COM port.</source>
     <message>
         <source>The program could not be read</source>
         <translation>无法读取该程序</translation>
+    </message>
+</context>
+<context>
+    <name>sorvane::OscProtocol</name>
+    <message>
+        <source>Wrong number of arguments: %1 expected</source>
+        <translation>参数个数错误：应为 %1 个</translation>
+    </message>
+    <message>
+        <source>Argument %1 is of the wrong kind</source>
+        <translation>第 %1 个参数类型错误</translation>
+    </message>
+    <message>
+        <source>Argument %1 is out of range</source>
+        <translation>第 %1 个参数超出范围</translation>
+    </message>
+    <message>
+        <source>The channel is out of range</source>
+        <translation>通道超出范围</translation>
+    </message>
+    <message>
+        <source>Unknown address</source>
+        <translation>未知地址</translation>
+    </message>
+    <message>
+        <source>The group is out of range</source>
+        <translation>分组超出范围</translation>
+    </message>
+    <message>
+        <source>Malformed message</source>
+        <translation>消息格式错误</translation>
+    </message>
+    <message>
+        <source>The message is too long</source>
+        <translation>消息过长</translation>
+    </message>
+    <message>
+        <source>Not an OSC message</source>
+        <translation>不是 OSC 消息</translation>
+    </message>
+</context>
+<context>
+    <name>sorvane::OscServer</name>
+    <message>
+        <source>The group is not open</source>
+        <translation>该组未打开</translation>
+    </message>
+    <message>
+        <source>Busy: %1</source>
+        <translation>忙：%1</translation>
+    </message>
+    <message>
+        <source>No device answered</source>
+        <translation>没有设备应答</translation>
+    </message>
+    <message>
+        <source>The group is still online</source>
+        <translation>分组仍处于联机状态</translation>
     </message>
 </context>
 <context>

@@ -179,19 +179,26 @@ void RemoteHub::setLanguage(const QString& code)
     watchTick();
 }
 
+void RemoteHub::keepEditorsRunning(bool keep)
+{
+    keepEditors_ = keep;
+    updateTimers();
+}
+
 void RemoteHub::updateTimers()
 {
     // Nothing runs for the pages while there are none; the editors' last
     // pending sends still go out on their ticks.
-    if (clients_.empty()) {
+    if (clients_.empty())
         watchTimer_.stop();
+    else if (!watchTimer_.isActive())
+        watchTimer_.start();
+    if (clients_.empty() && !keepEditors_) {
         for (QTimer& timer : editorTimers_)
             timer.stop();
         flushEditors();
         return;
     }
-    if (!watchTimer_.isActive())
-        watchTimer_.start();
     for (QTimer& timer : editorTimers_)
         if (!timer.isActive())
             timer.start();
@@ -235,10 +242,8 @@ void RemoteHub::receive(int client, const QString& text)
                message.request);
 }
 
-QString RemoteHub::refusalFor(int group, bool changes) const
+QString RemoteHub::refusalFor(int group) const
 {
-    if (changes && !allowChanges_)
-        return tr("Changes are not allowed");
     if (session_.bus().busy())
         return tr("Busy: %1").arg(session_.bus().runningTitle());
     if (!GroupIsOnline(session_.state, group))
@@ -258,21 +263,31 @@ void RemoteHub::handle(int client, const QJsonValue& id, const WatchRequest& wat
 
 void RemoteHub::handle(int client, const QJsonValue& id, const SetRequest& set)
 {
-    // While an operation runs a change is refused rather than held: the
-    // operation may load the set anew under it.
-    const QString refusal = refusalFor(set.group, true);
+    if (!allowChanges_) {
+        refuse(client, id, tr("Changes are not allowed"));
+        return;
+    }
+    const QString refusal = applyChange(set);
     if (!refusal.isEmpty()) {
         refuse(client, id, refusal);
         return;
     }
-    if (!apply(set)) {
-        refuse(client, id, tr("The band is switched to flat"));
-        return;
-    }
-    // An open window of the channel shows it; every page gets it now.
-    session_.notice.tell(set.group, set.channel);
     acknowledge(client, id);
-    watchTick();
+    watchTick(); // every page gets it now
+}
+
+QString RemoteHub::applyChange(const SetRequest& set)
+{
+    // While an operation runs a change is refused rather than held: the
+    // operation may load the set anew under it.
+    const QString refusal = refusalFor(set.group);
+    if (!refusal.isEmpty())
+        return refusal;
+    if (!apply(set))
+        return tr("The band is switched to flat");
+    // An open window of the channel shows it; the pages at the next watch.
+    session_.notice.tell(set.group, set.channel);
+    return {};
 }
 
 RemoteHub::Editors& RemoteHub::editorsFor(int group, int channel)
@@ -404,7 +419,7 @@ void RemoteHub::editorTick(EditorKind kind)
 
 void RemoteHub::handle(int client, const QJsonValue& id, const ProgramsRequest& programs)
 {
-    const QString refusal = refusalFor(programs.group, false);
+    const QString refusal = refusalFor(programs.group);
     if (!refusal.isEmpty()) {
         refuse(client, id, refusal);
         return;
@@ -426,11 +441,24 @@ void RemoteHub::handle(int client, const QJsonValue& id, const ProgramsRequest& 
 
 void RemoteHub::handle(int client, const QJsonValue& id, const RecallRequest& recall)
 {
-    const QString refusal = refusalFor(recall.group, true);
+    if (!allowChanges_) {
+        refuse(client, id, tr("Changes are not allowed"));
+        return;
+    }
+    const QString refusal = recallProgram(recall);
     if (!refusal.isEmpty()) {
         refuse(client, id, refusal);
         return;
     }
+    acknowledge(client, id);
+    watchTick(); // every page gets it now
+}
+
+QString RemoteHub::recallProgram(const RecallRequest& recall)
+{
+    const QString refusal = refusalFor(recall.group);
+    if (!refusal.isEmpty())
+        return refusal;
     QString outcome;
     session_.bus().run(tr("Recall"), this, [&](Operation& operation) {
         ProgramMemory memory(session_.state.groups, recall.group);
@@ -456,14 +484,11 @@ void RemoteHub::handle(int client, const QJsonValue& id, const RecallRequest& re
         if (session_.hooks.showProgramName)
             session_.hooks.showProgramName(ProgramName(state.readImage));
     });
-    if (!outcome.isEmpty()) {
-        refuse(client, id, outcome);
-        return;
-    }
+    if (!outcome.isEmpty())
+        return outcome;
     for (int channel = 1; channel <= RemoteChannelCount; ++channel)
         session_.notice.tell(recall.group, channel);
-    acknowledge(client, id);
-    watchTick();
+    return {};
 }
 
 const QString& RemoteHub::channelText(int group, int channel)

@@ -48,6 +48,15 @@ public:
     bool allowChanges() const { return allowChanges_; }
     void setLanguage(const QString& code); // "en" or "zh": the program's language
 
+    // The applying part, shared with the other remote clients (OSC): each
+    // answers empty when done, else why it could not be done now. Whether
+    // the client may change anything at all is the client's own question.
+    QString applyChange(const SetRequest& set);
+    QString recallProgram(const RecallRequest& recall);
+    // Another client relies on the editors' send ticks: they run while it
+    // does, with or without pages.
+    void keepEditorsRunning(bool keep);
+
     // The timers; tests stop them and serve the ticks by hand.
     QTimer& watchTimer() { return watchTimer_; }
     QTimer& editorTimer(EditorKind kind) { return editorTimers_[std::size_t(kind)]; }
@@ -74,8 +83,8 @@ private:
     void acknowledge(int client, const QJsonValue& id);
     void refuse(int client, const QJsonValue& id, const QString& reason);
     void fail(int client, const QJsonValue& id, const QString& message);
-    // A text for the page when the request cannot be done now, else empty.
-    QString refusalFor(int group, bool changes) const;
+    // Why a request of the group cannot be done now, else empty.
+    QString refusalFor(int group) const;
     void handle(int client, const QJsonValue& id, const WatchRequest& watch);
     void handle(int client, const QJsonValue& id, const SetRequest& set);
     void handle(int client, const QJsonValue& id, const ProgramsRequest& programs);
@@ -90,6 +99,7 @@ private:
     std::map<int, Client> clients_;
     int nextClient_ = 1;
     bool allowChanges_ = false;
+    bool keepEditors_ = false;
     QString language_ = QStringLiteral("en");
     QTimer watchTimer_;
     std::array<QTimer, EditorKindCount> editorTimers_;

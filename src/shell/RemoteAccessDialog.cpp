@@ -72,6 +72,15 @@ RemoteAccessDialog::RemoteAccessDialog(RemoteService& service, TopicHelp& help, 
     allowChanges_->setObjectName(QStringLiteral("AllowChangesSwitch"));
     allowChanges_->setCheckable(true);
     allowChanges_->setChecked(service_.allowChanges());
+    osc_ = new SwitchButton(this);
+    osc_->setObjectName(QStringLiteral("OscSwitch"));
+    osc_->setCheckable(true);
+    oscPortLabel_ = new QLabel(this);
+    oscPort_ = new QSpinBox(this);
+    oscPort_->setObjectName(QStringLiteral("OscPort"));
+    oscPort_->setRange(1, 65535);
+    oscPort_->setValue(service_.oscPort());
+    oscPortLabel_->setBuddy(oscPort_);
     startWithProgram_ = new QCheckBox(this);
     startWithProgram_->setObjectName(QStringLiteral("StartWithProgram"));
     startWithProgram_->setChecked(service_.startWithProgram());
@@ -112,6 +121,13 @@ RemoteAccessDialog::RemoteAccessDialog(RemoteService& service, TopicHelp& help, 
     layout->addWidget(clientsTitle_);
     layout->addWidget(clients_);
     layout->addWidget(allowChanges_, 0, Qt::AlignLeft);
+    auto* osc = new QHBoxLayout;
+    osc->addWidget(osc_);
+    osc->addSpacing(12);
+    osc->addWidget(oscPortLabel_);
+    osc->addWidget(oscPort_);
+    osc->addStretch();
+    layout->addLayout(osc);
     layout->addWidget(startWithProgram_);
     layout->addLayout(buttons);
 
@@ -119,6 +135,10 @@ RemoteAccessDialog::RemoteAccessDialog(RemoteService& service, TopicHelp& help, 
     connect(address_, &QComboBox::activated, this,
             [this] { service_.setAddress(address_->currentData().toString()); });
     connect(port_, &QSpinBox::valueChanged, this, [this](int port) { service_.setPort(port); });
+    connect(osc_, &QAbstractButton::clicked, this, &RemoteAccessDialog::switchOsc);
+    connect(oscPort_, &QSpinBox::valueChanged, this,
+            [this](int port) { service_.setOscPort(port); });
+    connect(&service_, &RemoteService::oscRunningChanged, this, &RemoteAccessDialog::showState);
     connect(newCode_, &QPushButton::clicked, this, [this] { service_.newCode(); });
     connect(allowChanges_, &QAbstractButton::toggled, this,
             [this](bool allow) { service_.setAllowChanges(allow); });
@@ -171,12 +191,32 @@ void RemoteAccessDialog::switchRemote(bool on)
     showState();
 }
 
+void RemoteAccessDialog::switchOsc(bool on)
+{
+    if (!on) {
+        service_.stopOsc();
+        showState();
+        return;
+    }
+    const bool started = service_.startOsc();
+    showState();
+    if (started) {
+        problem_->hide();
+        return;
+    }
+    problem_->setText(service_.lastError());
+    problem_->show();
+}
+
 void RemoteAccessDialog::showState()
 {
+    const bool oscOn = service_.oscRunning();
+    osc_->setChecked(oscOn);
+    oscPort_->setEnabled(!oscOn);
+    address_->setEnabled(!service_.running() && !oscOn);
     const bool on = service_.running();
     onOff_->setChecked(on);
     // Where it listens is settled while it is on.
-    address_->setEnabled(!on);
     port_->setEnabled(!on);
     newCode_->setEnabled(on);
     const QStringList urls = service_.urls();
@@ -208,7 +248,7 @@ void RemoteAccessDialog::showClients()
 
 void RemoteAccessDialog::showEvent(QShowEvent* event)
 {
-    if (!service_.running())
+    if (!service_.running() && !service_.oscRunning())
         fillAddresses();
     showState();
     QDialog::showEvent(event);
@@ -239,6 +279,10 @@ void RemoteAccessDialog::retranslate()
     clientsTitle_->setText(tr("Connected:"));
     allowChanges_->setText(tr("Allow changes"));
     allowChanges_->setAccessibleName(tr("Allow changes from the remote"));
+    osc_->setText(tr("OSC"));
+    osc_->setAccessibleName(tr("OSC show control on or off"));
+    oscPortLabel_->setText(tr("UDP port:"));
+    oscPort_->setAccessibleName(tr("UDP port of OSC show control"));
     startWithProgram_->setText(tr("Start with the program"));
     startWithProgram_->setAccessibleName(tr("Start the remote with the program"));
     helpButton_->setText(tr("Help"));

@@ -4,7 +4,8 @@
 // Tools > Remote Access...: switches the web remote on and off and shows what
 // a phone needs to join it (the addresses, a QR code of the first one with
 // the access code, the code itself), the pages connected, and whether they may
-// change anything. What it drives lives in RemoteService.
+// change anything; and OSC show control on its own UDP port. What it drives
+// lives in RemoteService.
 
 #include <QDialog>
 
@@ -36,6 +37,7 @@ private:
     void retranslate();
     void fillAddresses();
     void switchRemote(bool on);
+    void switchOsc(bool on);
     void showState();
     void showCode();
     void showClients();
@@ -57,6 +59,9 @@ private:
     QLabel* clientsTitle_;
     QLabel* clients_;
     SwitchButton* allowChanges_;
+    SwitchButton* osc_;
+    QLabel* oscPortLabel_;
+    QSpinBox* oscPort_;
     QCheckBox* startWithProgram_;
     QPushButton* helpButton_;
     QPushButton* close_;

@@ -19,6 +19,7 @@ class QSettings;
 namespace sorvane
 {
 
+class OscServer;
 class RemoteAccess;
 class RemoteHub;
 class RemoteServer;
@@ -35,6 +36,7 @@ public:
     RemoteHub& hub() { return *hub_; }
     RemoteAccess& access() { return *access_; }
     RemoteServer& server() { return *server_; }
+    OscServer& osc() { return *osc_; }
 
     // On with a fresh access code, on the address and port chosen. False with
     // the reason (kept as lastError()) when the server cannot listen.
@@ -54,6 +56,14 @@ public:
     bool startWithProgram() const { return settings_.startWithProgram; }
     void setStartWithProgram(bool start);
 
+    // OSC show control, on the same address, beside the web remote or alone.
+    // False with the reason (kept as lastError()) when it cannot listen.
+    bool startOsc();
+    void stopOsc();
+    bool oscRunning() const;
+    int oscPort() const { return settings_.oscPort; }
+    void setOscPort(int port);
+
     QString code() const;
     // A fresh access code: every page's session ends.
     void newCode();
@@ -64,16 +74,19 @@ public:
 
 signals:
     void runningChanged(bool running);
+    void oscRunningChanged(bool running);
     void codeChanged();
 
 private:
     void save();
+    bool listenAddress(QHostAddress& address);
 
     QSettings& store_;
     RemoteSettings settings_;
     std::unique_ptr<RemoteHub> hub_;
     std::unique_ptr<RemoteAccess> access_;
     std::unique_ptr<RemoteServer> server_;
+    std::unique_ptr<OscServer> osc_;
     QString lastError_;
 };
 

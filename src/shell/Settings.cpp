@@ -51,6 +51,9 @@ RemoteSettings LoadRemoteSettings(QSettings& settings)
     remote.port = ok && port >= 1 && port <= 65535 ? port : DefaultRemotePort;
     remote.allowChanges =
         remote.startWithProgram && settings.value("REMOTE/allowChanges", false).toBool();
+    const int oscPort = settings.value("REMOTE/oscPort", DefaultOscPort).toInt(&ok);
+    remote.oscPort = ok && oscPort >= 1 && oscPort <= 65535 ? oscPort : DefaultOscPort;
+    remote.oscOn = remote.startWithProgram && settings.value("REMOTE/osc", false).toBool();
     return remote;
 }
 
@@ -60,6 +63,8 @@ void SaveRemoteSettings(QSettings& settings, const RemoteSettings& remote)
     settings.setValue("REMOTE/address", remote.address);
     settings.setValue("REMOTE/port", remote.port);
     settings.setValue("REMOTE/allowChanges", remote.startWithProgram && remote.allowChanges);
+    settings.setValue("REMOTE/oscPort", remote.oscPort);
+    settings.setValue("REMOTE/osc", remote.startWithProgram && remote.oscOn);
     settings.sync();
 }
 

@@ -25,16 +25,20 @@ QString LoadInstallPath(QSettings& settings);
 // REMOTE/*: the web remote. It starts with the program only when
 // startWithProgram was ticked; changes are allowed from the start only then.
 inline constexpr int DefaultRemotePort = 8080;
+inline constexpr int DefaultOscPort = 9000;
 struct RemoteSettings {
     bool startWithProgram = false;
     QString address; // empty: all interfaces
     int port = DefaultRemotePort;
     bool allowChanges = false;
+    int oscPort = DefaultOscPort; // the UDP port of OSC show control
+    bool oscOn = false;           // OSC starts with the program too
 };
 // A port outside 1..65535 reads as the default.
 RemoteSettings LoadRemoteSettings(QSettings& settings);
-// Address and port are kept for the next time; allowing changes is kept only
-// with startWithProgram, so a remote switched on by hand starts as look only.
+// Address and ports are kept for the next time; allowing changes and OSC
+// being on are kept only with startWithProgram, so a remote switched on by
+// hand starts as look only and without OSC.
 void SaveRemoteSettings(QSettings& settings, const RemoteSettings& remote);
 
 } // namespace sorvane

@@ -220,10 +220,11 @@ void TestAccessibleNames::everyControlIsNamed()
             !seen.contains(name),
             qPrintable(QStringLiteral("%1 and %2 are both \"%3\"").arg(what, seen[name], name)));
         seen.insert(name, what);
-        // In Chinese the names are Chinese, short Latin terms aside (Q, ID, dB, COM, PEQ).
+        // In Chinese the names are Chinese, short Latin terms aside (Q, ID, dB, COM, PEQ,
+        // OSC, UDP).
         if (chinese) {
             QString latin = name;
-            latin.remove(QRegularExpression("\\b(Q|ID|dB|COM|PEQ|OK)\\b"));
+            latin.remove(QRegularExpression("\\b(Q|ID|dB|COM|PEQ|OK|OSC|UDP)\\b"));
             const bool english = latin.contains(QRegularExpression("[A-Za-z]{3,}"));
             const bool drawnTextOnly =
                 qobject_cast<QAbstractButton*>(control) && control->accessibleName().isEmpty();

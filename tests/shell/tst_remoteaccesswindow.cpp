@@ -5,6 +5,7 @@
 // in Chinese.
 
 #include "FakeMainWindowServices.h"
+#include "remote/OscServer.h"
 #include "shell/MainWindow.h"
 #include "shell/QrCodeView.h"
 #include "shell/RemoteAccessDialog.h"
@@ -19,6 +20,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
 
 using namespace sorvane;
 using namespace sorvane::test;
@@ -71,6 +73,7 @@ private slots:
     void portInUseIsToldAndTheSwitchGoesOff();
     void startsWithTheProgramOnlyWhenTicked_data();
     void startsWithTheProgramOnlyWhenTicked();
+    void oscSwitchListensOnItsPort();
     void chineseTexts();
 
 private:
@@ -181,6 +184,45 @@ void TestRemoteAccessWindow::portInUseIsToldAndTheSwitchGoesOff()
     parts.onOff->click();
     QVERIFY(main->remote().running());
     QVERIFY(!parts.problem->isVisibleTo(&dialog));
+}
+
+void TestRemoteAccessWindow::oscSwitchListensOnItsPort()
+{
+    QUdpSocket holder;
+    QVERIFY(holder.bind(QHostAddress::Any, 0));
+    auto main = makeWindow();
+    RemoteAccessDialog& dialog = openDialog(*main);
+    auto* osc = dialog.findChild<QAbstractButton*>("OscSwitch");
+    auto* port = dialog.findChild<QSpinBox*>("OscPort");
+    auto* problem = dialog.findChild<QLabel*>("RemoteProblem");
+    QVERIFY(osc && port && problem);
+    QVERIFY(!osc->isChecked());
+    QCOMPARE(port->value(), 9000);
+
+    // A port in use is told and the switch stays off.
+    port->setValue(holder.localPort());
+    osc->click();
+    QVERIFY(!main->remote().oscRunning());
+    QVERIFY(!osc->isChecked());
+    QVERIFY(problem->isVisibleTo(&dialog));
+
+    // Alone, without the web remote: on the port chosen, which is then settled.
+    holder.close();
+    QVERIFY(holder.bind(QHostAddress::Any, 0));
+    const quint16 free = holder.localPort();
+    holder.close();
+    port->setValue(free);
+    osc->click();
+    QVERIFY(main->remote().oscRunning());
+    QVERIFY(!main->remote().running());
+    QVERIFY(osc->isChecked());
+    QVERIFY(!port->isEnabled());
+    QCOMPARE(main->remote().osc().port(), free);
+    QVERIFY(!problem->isVisibleTo(&dialog));
+
+    osc->click();
+    QVERIFY(!main->remote().oscRunning());
+    QVERIFY(port->isEnabled());
 }
 
 void TestRemoteAccessWindow::startsWithTheProgramOnlyWhenTicked_data()

@@ -52,7 +52,7 @@ const QList<CommandRules>& Rules()
         {"write", Command::Write, {"--id", "--slot", "--name"}, 1},
         {"backup", Command::Backup, {"--ids", "--range"}, 0},
         {"restore", Command::Restore, {"--ids"}, 0},
-        {"serve", Command::Serve, {"--listen", "--http-port", "--code", "--group"}, 0},
+        {"serve", Command::Serve, {"--listen", "--http-port", "--code", "--group", "--osc"}, 0},
     };
     return rules;
 }
@@ -102,6 +102,12 @@ QString Check(Options& o, const QMap<QString, QString>& values, const CommandRul
         if (!port)
             return QStringLiteral("--http-port wants 1..65535, or 0 for any free port");
         o.httpPort = *port;
+    }
+    if (values.contains("--osc")) {
+        const auto port = ParseNumber(values["--osc"], 1, 65535);
+        if (!port)
+            return QStringLiteral("--osc wants a UDP port 1..65535");
+        o.oscPort = *port;
     }
     if (values.contains("--code")) {
         const auto code = ParseAccessCode(values["--code"]);
@@ -282,7 +288,7 @@ const char* const CommandLines =
     "  or:  sorvane-ctl backup [--ids LIST|--range A-B] [--port P] [--json] DIR\n"
     "  or:  sorvane-ctl restore [--ids LIST] [--port P] [--json] DIR\n"
     "  or:  sorvane-ctl serve [--port P] [--listen ADDRESS] [--http-port N] [--code CODE]\n"
-    "                         [--group G] [--allow-changes]\n";
+    "                         [--group G] [--allow-changes] [--osc PORT]\n";
 } // namespace
 
 QString UsageText()
@@ -311,7 +317,8 @@ QString HelpText()
                "           reading it again; the working settings last\n"
                "  serve    the web remote without a window: brings the group online, prints\n"
                "           the addresses a phone or tablet opens and the access code, and\n"
-               "           serves until Ctrl-C or SIGTERM, then ends the connections\n"
+               "           serves until Ctrl-C or SIGTERM, then ends the connections; with\n"
+               "           --osc it takes OSC show-control messages too\n"
                "\n"
                "Options:\n"
                "  --port COMn|PATH|tcp://HOST:PORT|rfc2217://HOST:PORT\n"
@@ -333,6 +340,8 @@ QString HelpText()
                "  --group G         serve: the group brought online, 1..9 or its IDs such as\n"
                "                    33-64 (default 1-255, the whole bus)\n"
                "  --allow-changes   serve: pages may change settings (default: look only)\n"
+               "  --osc PORT        serve: take OSC messages on this UDP port too, on the\n"
+               "                    --listen address (default: no OSC)\n"
                "  -h, --help        show this help and exit\n"
                "  -v, --version     show the version and exit\n"
                "\n"

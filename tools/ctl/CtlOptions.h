@@ -46,6 +46,7 @@ struct Options {
     QString code;              // --code as "ABCDE-FGHJK"; empty for a fresh one
     bool allowChanges = false; // --allow-changes
     int group = WholeBusGroup; // --group: the group brought online
+    int oscPort = 0;           // --osc: the OSC UDP port; 0 for no OSC
 };
 
 struct ParsedOptions {

@@ -4,6 +4,7 @@
 #include "CtlBus.h"
 #include "CtlOptions.h"
 #include "groups/GroupOperations.h"
+#include "remote/OscServer.h"
 #include "remote/RemoteAccess.h"
 #include "remote/RemoteHub.h"
 #include "remote/RemoteServer.h"
@@ -66,6 +67,12 @@ int RunServe(CtlBus& bus, const Options& options, QTextStream& out, QTextStream&
         err << "sorvane-ctl: cannot serve on port " << options.httpPort << ": " << reason << '\n';
         return ExitFailed;
     }
+    OscServer osc(session, hub);
+    if (options.oscPort != 0 && !osc.start(address, quint16(options.oscPort), &reason)) {
+        err << "sorvane-ctl: cannot take OSC on port " << options.oscPort << ": " << reason
+            << '\n';
+        return ExitFailed;
+    }
     QString bare = access.code();
     bare.remove(QLatin1Char('-'));
     out << "Open on a phone or tablet:\n";
@@ -73,6 +80,8 @@ int RunServe(CtlBus& bus, const Options& options, QTextStream& out, QTextStream&
         out << "  " << url << "#code=" << bare << '\n';
     out << "Access code: " << access.code() << '\n'
         << (options.allowChanges ? "Changes allowed" : "Look only") << "; Ctrl-C ends.\n";
+    if (osc.running())
+        out << "OSC on UDP port " << osc.port() << '\n';
     out.flush();
 
     // Ctrl-C: a running operation ends at its next step, then the loop.
@@ -100,7 +109,9 @@ int RunServe(CtlBus& bus, const Options& options, QTextStream& out, QTextStream&
         loop.exec();
     stopPoll.stop();
 
-    // The pages go first, then the connections end whatever happens meanwhile.
+    // The pages and OSC go first, then the connections end whatever happens
+    // meanwhile.
+    osc.stop();
     server.stop();
     bus.operate([&](Operation& operation) {
         const Operation::Uninterruptible whole(operation);
