@@ -6,8 +6,7 @@
 //
 //     sorvane-bench-levels [SECONDS]   measuring time per figure (default 20)
 
-#include "BenchBus.h"
-#include "ScriptedPrompts.h"
+#include "BenchWindow.h"
 #include "groups/GroupWindow.h"
 #include "link/CommandPacket.h"
 #include "link/WaitPumping.h"
@@ -17,8 +16,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSettings>
-#include <QSpinBox>
 #include <algorithm>
 #include <cstdio>
 
@@ -100,35 +97,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the simulated bus did not start\n");
         return 1;
     }
-    const QString settingsPath = bus.path() + QStringLiteral(".ini");
-    {
-        QSettings settings(settingsPath, QSettings::IniFormat);
-        settings.setValue("PORTS/COM5", bus.path());
-        settings.setValue("PATH/RS232", 5);
-    }
-    MainWindowServices services;
-    services.settings = std::make_unique<QSettings>(settingsPath, QSettings::IniFormat);
-    services.lineFactory = [] { return std::make_unique<PortLine>(); };
-    auto prompts = std::make_unique<test::ScriptedPrompts>();
-    const test::ScriptedPrompts& asked = *prompts;
-    services.prompts = std::move(prompts);
-    MainWindow window(std::move(services));
-    window.resize(1024, 768);
-    window.show();
-
-    GroupWindow* group = window.createGroupWindow(SingleDeviceGroup, QStringLiteral("Group 10"));
-    group->findChild<QSpinBox*>(QStringLiteral("SpinEdit1"))->setValue(DeviceId);
-    const auto online = [&window] {
-        return window.state().groups.slot(SingleDeviceGroup).windowOnline == FlagOn;
-    };
-    // A busy machine can miss the connect replies' window; an operator clicks again.
-    for (int attempt = 0; attempt < 3 && !online(); ++attempt)
-        group->findChild<QAbstractButton*>(QStringLiteral("SpeedButton3"))->click();
-    if (!online()) {
-        std::fprintf(stderr, "device %d did not come online%s%s\n", DeviceId,
-                     asked.asked.isEmpty() ? "" : ": ", qPrintable(asked.asked.value(0).text));
+    bench::BenchWindow bench;
+    if (!bench.start(bus, DeviceId))
         return 1;
-    }
+    MainWindow& window = *bench.window;
+    GroupWindow* group = bench.group;
 
     PaintCounter counter;
     window.installEventFilter(&counter);

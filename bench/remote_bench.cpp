@@ -9,9 +9,8 @@
 //
 //     sorvane-bench-remote [SECONDS]   measuring time per CPU figure (default 20)
 
-#include "BenchBus.h"
+#include "BenchWindow.h"
 #include "CdpBrowser.h"
-#include "ScriptedPrompts.h"
 #include "groups/GroupWindow.h"
 #include "link/CommandPacket.h"
 #include "link/WaitPumping.h"
@@ -23,8 +22,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSettings>
-#include <QSpinBox>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -120,30 +117,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the simulated bus did not start\n");
         return 1;
     }
-    const QString settingsPath = bus.path() + QStringLiteral(".ini");
-    {
-        QSettings settings(settingsPath, QSettings::IniFormat);
-        settings.setValue("PORTS/COM5", bus.path());
-        settings.setValue("PATH/RS232", 5);
-    }
-    MainWindowServices services;
-    services.settings = std::make_unique<QSettings>(settingsPath, QSettings::IniFormat);
-    services.lineFactory = [] { return std::make_unique<PortLine>(); };
-    services.prompts = std::make_unique<test::ScriptedPrompts>();
-    MainWindow window(std::move(services));
-    window.show();
-
-    GroupWindow* group = window.createGroupWindow(SingleDeviceGroup, QStringLiteral("Group 10"));
-    group->findChild<QSpinBox*>(QStringLiteral("SpinEdit1"))->setValue(DeviceId);
-    const auto online = [&window] {
-        return window.state().groups.slot(SingleDeviceGroup).windowOnline == FlagOn;
-    };
-    for (int attempt = 0; attempt < 3 && !online(); ++attempt)
-        group->findChild<QAbstractButton*>(QStringLiteral("SpeedButton3"))->click();
-    if (!online()) {
-        std::fprintf(stderr, "device %d did not come online\n", DeviceId);
+    bench::BenchWindow bench;
+    if (!bench.start(bus, DeviceId))
         return 1;
-    }
+    MainWindow& window = *bench.window;
+    GroupWindow* group = bench.group;
 
     RemoteService& remote = window.remote();
     remote.setAddress(QStringLiteral("127.0.0.1"));
