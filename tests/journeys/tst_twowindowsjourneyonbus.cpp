@@ -24,8 +24,10 @@ namespace
 class ArrayGainDrag
 {
 public:
-    explicit ArrayGainDrag(GroupWindow* window)
-        : slider_(window->findChild<QSlider*>(QStringLiteral("Master_ktrack")))
+    // The slider moves on every tick, or only while `movesWhile` holds.
+    explicit ArrayGainDrag(GroupWindow* window, std::function<bool()> movesWhile = {})
+        : slider_(window->findChild<QSlider*>(QStringLiteral("Master_ktrack"))),
+          movesWhile_(std::move(movesWhile))
     {
         if (slider_->parentWidget()->isHidden())
             JourneyOnBus::click(window, "matrix_gain_btn");
@@ -46,7 +48,7 @@ public:
 private:
     void move()
     {
-        if (!slider_)
+        if (!slider_ || (movesWhile_ && !movesWhile_()))
             return;
         // A press each time: the window counts a slider that lost the focus
         // as let go.
@@ -56,6 +58,7 @@ private:
     }
 
     QPointer<QSlider> slider_;
+    std::function<bool()> movesWhile_;
     QTimer timer_;
     int moves_ = 0;
 };
@@ -177,7 +180,9 @@ void TestTwoWindowsJourneyOnBus::arrayGainDragWaitsForAProgramReadAndRecall()
         const qsizetype from = bus.log->frames().size();
         int moves = 0;
         {
-            const ArrayGainDrag drag(second);
+            // Dragged while the upload runs: a move before it starts (the
+            // memory window opening on a slow machine) would go out at once.
+            const ArrayGainDrag drag(second, [&bus] { return bus.window->session().bus().busy(); });
             // Upload: the slot's header, the whole program, its recall.
             bus.inMemoryWindow([&bus](MemoryWindow& memory) {
                 JourneyOnBus::selectSlot(memory, 2);
