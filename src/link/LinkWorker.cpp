@@ -34,7 +34,7 @@ bool NeedsExtraPause(const QByteArray& packet)
 LinkWorker::LinkWorker(LinkShared& shared, ReceiveInbox& inbox, SerialLineFactory factory,
                        LinkTiming timing)
     : shared_(shared), inbox_(inbox), factory_(std::move(factory)), timing_(std::move(timing)),
-      hold_(this), reopenAfterError_(this)
+      hold_(this), reopenAfterError_(this), announce_(this)
 {
     if (!timing_.paceClock)
         timing_.paceClock = std::make_shared<PaceClock>();
@@ -52,6 +52,14 @@ void LinkWorker::initialise()
     hold_.setTimerType(Qt::PreciseTimer);
     hold_.setInterval(timing_.hold);
     connect(&hold_, &QTimer::timeout, this, &LinkWorker::sendNext);
+
+    // A reply comes a few bytes at a time at wire speed: the user-interface
+    // thread hears of it once, not for every piece. Whoever waits for a
+    // reply takes in what is on its way before deciding it did not come.
+    announce_.setSingleShot(true);
+    announce_.setTimerType(Qt::PreciseTimer);
+    announce_.setInterval(timing_.gatherReceived);
+    connect(&announce_, &QTimer::timeout, this, &LinkWorker::received);
 
     reopenAfterError_.setSingleShot(true);
     reopenAfterError_.setInterval(timing_.lineErrorWait);
@@ -187,8 +195,8 @@ void LinkWorker::readIncoming()
         if (bytes.isEmpty())
             return;
         shared_.tap.record(TapDirection::Received, bytes);
-        if (inbox_.put(bytes))
-            emit received();
+        if (inbox_.put(bytes) && !announce_.isActive())
+            announce_.start();
     }
 }
 

@@ -24,6 +24,8 @@ struct LinkTiming {
     std::chrono::microseconds bytePause{100}; // after every byte has left
     std::chrono::milliseconds hold{25};       // after every frame
     std::chrono::milliseconds lineErrorWait{350};
+    // Bytes that come on the heels of the first are announced with it.
+    std::chrono::milliseconds gatherReceived{3};
     // What the pauses are slept on; the system's clock when none is given.
     std::shared_ptr<PaceClock> paceClock{};
 };
@@ -82,6 +84,7 @@ private:
     std::deque<QueuedFrame> queue_;
     QTimer hold_;
     QTimer reopenAfterError_;
+    QTimer announce_;
     bool problemReported_ = false;
 };
 
