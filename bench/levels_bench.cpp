@@ -14,8 +14,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <algorithm>
 #include <cstdio>
 
@@ -60,11 +62,47 @@ double UiThreadCpuSeconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Processor time and context switches of one thread, from what the kernel
+// keeps per task; threads of the same name are added up.
+struct ThreadUse {
+    double cpuSeconds = 0;
+    double switches = 0;
+};
+using ThreadUses = QMap<QString, ThreadUse>;
+
+QByteArray ReadProcFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ThreadUses ThreadUsesNow()
+{
+    ThreadUses uses;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString dir = tasks.filePath(task) + QLatin1Char('/');
+        const QString name = QString::fromLocal8Bit(ReadProcFile(dir + "comm").trimmed());
+        // The first field is the time on the processor in nanoseconds.
+        const double runNs = ReadProcFile(dir + "schedstat").split(' ').value(0).toDouble();
+        double switches = 0;
+        for (const QByteArray& line : ReadProcFile(dir + "status").split('\n')) {
+            if (line.contains("ctxt_switches:"))
+                switches += line.split(':').value(1).trimmed().toDouble();
+        }
+        ThreadUse& use = uses[name];
+        use.cpuSeconds += runNs / 1e9;
+        use.switches += switches;
+    }
+    return uses;
+}
+
 struct Figures {
     double corePercent = 0;
     double uiThreadPercent = 0;
     double pollsPerSecond = 0;
     double paintsPerSecond = 0;
+    ThreadUses perSecond; // per thread name: share of a core in %, switches per second
 };
 
 Figures Measure(int seconds, const QString& logPath, const PaintCounter& counter)
@@ -75,14 +113,22 @@ Figures Measure(int seconds, const QString& logPath, const PaintCounter& counter
     clock.start();
     const double cpuBefore = bench::CpuSeconds();
     const double uiBefore = UiThreadCpuSeconds();
+    const ThreadUses threadsBefore = ThreadUsesNow();
     WaitPumping(seconds * 1000);
     const double cpu = bench::CpuSeconds() - cpuBefore;
     const double ui = UiThreadCpuSeconds() - uiBefore;
+    const ThreadUses threadsAfter = ThreadUsesNow();
     const double wall = double(clock.nsecsElapsed()) / 1e9;
     // The log is read outside the measured time.
     const int polls = LevelRequestsLogged(logPath) - pollsBefore;
-    return {100.0 * cpu / wall, 100.0 * ui / wall, polls / wall,
-            (counter.paints - paintsBefore) / wall};
+    Figures figures{100.0 * cpu / wall, 100.0 * ui / wall, polls / wall,
+                    (counter.paints - paintsBefore) / wall, {}};
+    for (auto it = threadsAfter.begin(); it != threadsAfter.end(); ++it) {
+        const ThreadUse before = threadsBefore.value(it.key());
+        figures.perSecond[it.key()] = {100.0 * (it->cpuSeconds - before.cpuSeconds) / wall,
+                                       (it->switches - before.switches) / wall};
+    }
+    return figures;
 }
 } // namespace
 
@@ -122,6 +168,11 @@ int main(int argc, char** argv)
                     "%4.1f polls/s, %5.1f paint events/s over %d s\n",
                     name, figures.corePercent, figures.uiThreadPercent, figures.pollsPerSecond,
                     figures.paintsPerSecond, seconds);
+        for (auto it = figures.perSecond.begin(); it != figures.perSecond.end(); ++it) {
+            if (it->cpuSeconds >= 0.005 || it->switches >= 1)
+                std::printf("    thread %-16s %5.2f %% of a core, %6.1f context switches/s\n",
+                            qPrintable(it.key()), it->cpuSeconds, it->switches);
+        }
     }
     return 0;
 }

@@ -34,8 +34,7 @@ LevelDisplay::LevelDisplay(Session& session, QObject* parent)
     pollTimer_.setInterval(220);
     connect(&startTimer_, &QTimer::timeout, this, &LevelDisplay::startTick);
     connect(&pollTimer_, &QTimer::timeout, this, &LevelDisplay::pollTick);
-    connect(&session_.link, &DeviceLink::levelDisplayCleared, this,
-            &LevelDisplay::ClearLevelDisplay);
+    connect(&session_.link, &DeviceLink::levelDisplayCleared, this, &LevelDisplay::commandSent);
 }
 
 void LevelDisplay::SetLevelDisplay(bool on)
@@ -43,6 +42,7 @@ void LevelDisplay::SetLevelDisplay(bool on)
     session_.state.idleCounter = IdleFull;
     if (!exists())
         return;
+    on_ = on;
     if (on) {
         // Readings from an earlier run of the display must not show again.
         noReplyTicks_ = 0;
@@ -70,6 +70,7 @@ void LevelDisplay::ClearLevelDisplay()
 
 void LevelDisplay::stop()
 {
+    on_ = false;
     startTimer_.stop();
     pollTimer_.stop();
 }
@@ -88,7 +89,21 @@ void LevelDisplay::startTick()
         ClearLevelDisplay();
     } else if (!pollTimer_.isActive()) {
         pollTimer_.start();
+    } else if (idle >= IdleFull && visible()) {
+        startTimer_.stop();
     }
+}
+
+void LevelDisplay::resumeStartTicks()
+{
+    if (on_ && !startTimer_.isActive())
+        startTimer_.start();
+}
+
+void LevelDisplay::commandSent()
+{
+    ClearLevelDisplay();
+    resumeStartTicks();
 }
 
 void LevelDisplay::watchStatus()
@@ -109,6 +124,14 @@ void LevelDisplay::pollTick()
     // An operation owns the bus: no poll, and no tick counted without one.
     if (!visible() || session_.bus().busy())
         return;
+    // The idle counter went down while the start ticks rested (a program is
+    // being recalled): no poll until it has run up again.
+    if (session_.state.idleCounter < PollFromIdle) {
+        pollTimer_.stop();
+        ClearLevelDisplay();
+        resumeStartTicks();
+        return;
+    }
     for (int i = 0; i < 3; ++i)
         PumpMessages();
     watchStatus();

@@ -50,7 +50,7 @@ public:
     void pollTick();  // Level_Disp_time, every 220 ms
 
     bool polling() const { return pollTimer_.isActive(); }
-    bool started() const { return startTimer_.isActive(); }
+    bool started() const { return on_; }
     // The two timers; tests hold them and serve the ticks by hand.
     QTimer& startTimer() { return startTimer_; }
     QTimer& pollTimer() { return pollTimer_; }
@@ -60,6 +60,10 @@ private:
     bool visible() const { return view_.visible && view_.visible(); }
 
     void watchStatus();
+    // The start ticks rest while they would change nothing: the idle counter
+    // full, the poll running, the gauge showing it. A command wakes them.
+    void resumeStartTicks();
+    void commandSent();
 
     Session& session_;
     LevelView view_;
@@ -70,6 +74,7 @@ private:
     QTimer startTimer_;
     QTimer pollTimer_;
     int noReplyTicks_ = 0;
+    bool on_ = false;
 };
 
 } // namespace sorvane

@@ -3,8 +3,6 @@
 
 #include "link/CommandPacket.h"
 
-#include <thread>
-
 namespace sorvane
 {
 
@@ -21,6 +19,11 @@ std::chrono::milliseconds WireTime(qsizetype bytes)
     return std::chrono::ceil<std::chrono::milliseconds>(exact);
 }
 
+// A wait for the line to drain longer than this means the byte was still on
+// its way when its pause was meant to be over; shorter ones are the call's
+// own cost on a busy machine.
+constexpr std::chrono::microseconds LateDrain{150};
+
 bool NeedsExtraPause(const QByteArray& packet)
 {
     const auto command = CommandOf(packet);
@@ -30,9 +33,11 @@ bool NeedsExtraPause(const QByteArray& packet)
 
 LinkWorker::LinkWorker(LinkShared& shared, ReceiveInbox& inbox, SerialLineFactory factory,
                        LinkTiming timing)
-    : shared_(shared), inbox_(inbox), factory_(std::move(factory)), timing_(timing), hold_(this),
-      reopenAfterError_(this)
+    : shared_(shared), inbox_(inbox), factory_(std::move(factory)), timing_(std::move(timing)),
+      hold_(this), reopenAfterError_(this), announce_(this)
 {
+    if (!timing_.paceClock)
+        timing_.paceClock = std::make_shared<PaceClock>();
 }
 
 LinkWorker::~LinkWorker() = default;
@@ -47,6 +52,14 @@ void LinkWorker::initialise()
     hold_.setTimerType(Qt::PreciseTimer);
     hold_.setInterval(timing_.hold);
     connect(&hold_, &QTimer::timeout, this, &LinkWorker::sendNext);
+
+    // A reply comes a few bytes at a time at wire speed: the user-interface
+    // thread hears of it once, not for every piece. Whoever waits for a
+    // reply takes in what is on its way before deciding it did not come.
+    announce_.setSingleShot(true);
+    announce_.setTimerType(Qt::PreciseTimer);
+    announce_.setInterval(timing_.gatherReceived);
+    connect(&announce_, &QTimer::timeout, this, &LinkWorker::received);
 
     reopenAfterError_.setSingleShot(true);
     reopenAfterError_.setInterval(timing_.lineErrorWait);
@@ -139,10 +152,24 @@ bool LinkWorker::writeFrame(const QByteArray& frame)
     if (line_->takesWholeFrames())
         return line_->writeBlock(frame);
     for (char byte : frame) {
-        if (!line_->writeByte(static_cast<std::uint8_t>(byte)))
+        if (!line_->putByte(static_cast<std::uint8_t>(byte)) || !pauseAfterByte())
             return false;
-        pause();
     }
+    return true;
+}
+
+bool LinkWorker::pauseAfterByte()
+{
+    // One sleep a byte: it covers the byte's own time on the wire and the
+    // pause after it, so the line has drained by the time it ends.
+    PaceClock& clock = *timing_.paceClock;
+    clock.sleepUntil(clock.now() + line_->byteTime() + timing_.bytePause);
+    const auto drainStarted = clock.now();
+    if (!line_->waitSent())
+        return false;
+    // A driver behind the wire: the pause counts from when the byte has left.
+    if (clock.now() - drainStarted > LateDrain)
+        pause();
     return true;
 }
 
@@ -155,10 +182,10 @@ void LinkWorker::recoverAfterWriteFailure()
     openLine(nullptr);
 }
 
-void LinkWorker::pause() const
+void LinkWorker::pause()
 {
-    if (timing_.bytePause.count() > 0)
-        std::this_thread::sleep_for(timing_.bytePause);
+    PaceClock& clock = *timing_.paceClock;
+    clock.sleepUntil(clock.now() + timing_.bytePause);
 }
 
 void LinkWorker::readIncoming()
@@ -168,8 +195,8 @@ void LinkWorker::readIncoming()
         if (bytes.isEmpty())
             return;
         shared_.tap.record(TapDirection::Received, bytes);
-        if (inbox_.put(bytes))
-            emit received();
+        if (inbox_.put(bytes) && !announce_.isActive())
+            announce_.start();
     }
 }
 

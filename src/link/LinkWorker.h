@@ -2,26 +2,32 @@
 #pragma once
 
 // Lives on the link thread and owns the serial line: writes queued frames one
-// at a time, byte by byte, holds the line 25 ms after each, and puts received
-// bytes into the inbox. A line to a serial device server takes each frame
+// at a time, byte by byte with a pause after each, holds the line 25 ms after
+// each frame, and puts received bytes into the inbox. A line to a serial device server takes each frame
 // whole; its hold starts when the last byte can have left the server's UART.
 
 #include "link/LinkShared.h"
+#include "link/PaceClock.h"
 #include "link/ReceiveInbox.h"
 #include "link/SerialLine.h"
 
 #include <QTimer>
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <optional>
 
 namespace sorvane
 {
 
 struct LinkTiming {
-    std::chrono::microseconds bytePause{100}; // after every byte
+    std::chrono::microseconds bytePause{100}; // after every byte has left
     std::chrono::milliseconds hold{25};       // after every frame
     std::chrono::milliseconds lineErrorWait{350};
+    // Bytes that come on the heels of the first are announced with it.
+    std::chrono::milliseconds gatherReceived{3};
+    // What the pauses are slept on; the system's clock when none is given.
+    std::shared_ptr<PaceClock> paceClock{};
 };
 
 class LinkWorker : public QObject
@@ -62,8 +68,9 @@ private:
     // The frame's size when it went out whole, its bytes paced at the far end.
     std::optional<qsizetype> sendFrame(const QueuedFrame& frame);
     bool writeFrame(const QByteArray& frame);
+    bool pauseAfterByte();
     void recoverAfterWriteFailure();
-    void pause() const;
+    void pause();
     void readIncoming();
     void onLineError(const QString& description);
     void reportProblem(const QString& description);
@@ -77,6 +84,7 @@ private:
     std::deque<QueuedFrame> queue_;
     QTimer hold_;
     QTimer reopenAfterError_;
+    QTimer announce_;
     bool problemReported_ = false;
 };
 

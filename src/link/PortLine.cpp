@@ -42,6 +42,21 @@ bool PortLine::writeByte(std::uint8_t byte)
     return line_ && line_->writeByte(byte);
 }
 
+bool PortLine::putByte(std::uint8_t byte)
+{
+    return line_ && line_->putByte(byte);
+}
+
+bool PortLine::waitSent()
+{
+    return line_ && line_->waitSent();
+}
+
+std::chrono::microseconds PortLine::byteTime() const
+{
+    return line_ ? line_->byteTime() : std::chrono::microseconds{};
+}
+
 QByteArray PortLine::readAvailable(qint64 maxBytes)
 {
     return line_ ? line_->readAvailable(maxBytes) : QByteArray();

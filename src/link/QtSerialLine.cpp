@@ -7,8 +7,10 @@
 #include <QSocketNotifier>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <poll.h>
 #include <termios.h>
+#include <unistd.h>
 #endif
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -108,26 +110,64 @@ bool QtSerialLine::isOpen() const
 
 bool QtSerialLine::writeByte(std::uint8_t byte)
 {
+    return putByte(byte) && waitSent();
+}
+
+bool QtSerialLine::putByte(std::uint8_t byte)
+{
     if (!port_.isOpen())
         return false;
     const char c = static_cast<char>(byte);
+#ifdef Q_OS_UNIX
+    // Straight to the driver: the port's own buffer would wait for its
+    // notifier or for a wait on this thread. Nothing else writes to it.
+    for (;;) {
+        const ssize_t written = ::write(static_cast<int>(port_.handle()), &c, 1);
+        if (written == 1)
+            return true;
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The driver's buffer is full: wait a little for room.
+            pollfd entry{static_cast<int>(port_.handle()), POLLOUT, 0};
+            if (::poll(&entry, 1, 100) > 0 && (entry.revents & POLLOUT))
+                continue;
+        }
+        return false;
+    }
+#else
     if (port_.write(&c, 1) != 1)
         return false;
-    // Hand the byte to the driver now, then wait for it to leave the UART so
-    // that pacing holds on the wire, not just in buffers.
     while (port_.isOpen() && port_.bytesToWrite() > 0) {
         if (!port_.waitForBytesWritten(100))
             return false;
     }
+    return port_.isOpen();
+#endif
+}
+
+bool QtSerialLine::waitSent()
+{
     if (!port_.isOpen())
         return false;
+    // Until the bytes have left the UART, so that pacing holds on the wire,
+    // not just in buffers.
 #ifdef Q_OS_UNIX
-    tcdrain(static_cast<int>(port_.handle()));
+    while (tcdrain(static_cast<int>(port_.handle())) != 0 && errno == EINTR) {
+    }
 #endif
 #ifdef Q_OS_WIN
     FlushFileBuffers(port_.handle());
 #endif
     return true;
+}
+
+std::chrono::microseconds QtSerialLine::byteTime() const
+{
+    // A start bit, eight data bits and a stop bit at 57600 baud, rounded up.
+    constexpr int BitsPerByte = 10;
+    constexpr int Baud = 57600;
+    return std::chrono::microseconds{(BitsPerByte * 1000000 + Baud - 1) / Baud};
 }
 
 QByteArray QtSerialLine::readAvailable(qint64 maxBytes)

@@ -18,6 +18,9 @@ public:
     void close() override;
     bool isOpen() const override;
     bool writeByte(std::uint8_t byte) override;
+    bool putByte(std::uint8_t byte) override;
+    bool waitSent() override;
+    std::chrono::microseconds byteTime() const override;
     QByteArray readAvailable(qint64 maxBytes) override;
     void fetchPending() override;
 

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +29,14 @@ public:
     virtual bool isOpen() const = 0;
     // Writes one byte and waits until it has left (or failed).
     virtual bool writeByte(std::uint8_t byte) = 0;
+    // Hands one byte to the line and returns at once; waitSent tells when it
+    // has left. Lines that cannot tell write and wait here.
+    virtual bool putByte(std::uint8_t byte) { return writeByte(byte); }
+    // Waits until every byte handed over has left this computer; returns at
+    // once when they have.
+    virtual bool waitSent() { return true; }
+    // How long one byte takes on the wire; nothing for a line without one.
+    virtual std::chrono::microseconds byteTime() const { return {}; }
     virtual QByteArray readAvailable(qint64 maxBytes) = 0;
     // Makes bytes that have reached the line but not been announced yet
     // readable at once, without waiting and without emitting readyRead.

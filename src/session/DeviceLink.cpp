@@ -35,7 +35,6 @@ DeviceLink::DeviceLink(AppState& state, SerialLineFactory factory, LinkTiming ti
     connect(&link_, &Link::lineProblem, this, &DeviceLink::lineProblem);
     statusTimer_.setInterval(50);
     connect(&statusTimer_, &QTimer::timeout, this, &DeviceLink::updateStatusLine);
-    statusTimer_.start();
 }
 
 DeviceLink::~DeviceLink() = default;
@@ -158,6 +157,11 @@ QString DeviceLink::statusText(const char* source) const
 
 void DeviceLink::updateStatusLine()
 {
+    // The text follows a reply and the frames still pending after it: with
+    // none left, or no reply since the last frame, it stays as it is until
+    // the next reply, so the ticks rest until then.
+    if (lastResponder_ <= 0 || state_.link.framesPending <= 0)
+        statusTimer_.stop();
     if (lastResponder_ <= 0)
         return;
     const QString id = QString::number(lastResponder_);
@@ -207,8 +211,11 @@ void DeviceLink::removeWatch(ReplyWatch* watch)
 
 void DeviceLink::offer(const Reply& reply)
 {
-    if (reply.count == 0)
+    if (reply.count == 0) {
         lastResponder_ = reply.responder();
+        if (lastResponder_ > 0 && !statusTimer_.isActive())
+            statusTimer_.start();
+    }
     // A watch told of its reply may end other watches: each is asked only
     // while it is still there.
     const std::vector<ReplyWatch*> watches = watches_;

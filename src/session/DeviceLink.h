@@ -81,7 +81,8 @@ public:
     void setChineseTranslator(const QTranslator* translator) { chinese_ = translator; }
     QString statusText(const char* source) const;
 
-    // The 50 ms status-line update: "Finish..." or "Please Wait..." after a reply.
+    // The 50 ms status-line update: "Finish..." or "Please Wait..." after a
+    // reply; the ticks run from a reply until no frame is pending.
     void updateStatusLine();
     void setStatus(const QString& text);
 

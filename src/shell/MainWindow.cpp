@@ -128,6 +128,8 @@ MainWindow::MainWindow(MainWindowServices services)
             state_.groups.current = GroupFromTag(*tag);
     });
     connect(language_.get(), &Language::relabelled, this, &MainWindow::retranslate);
+    // The status line's ticks may rest: it takes the new language at once.
+    connect(language_.get(), &Language::relabelled, link_.get(), &DeviceLink::updateStatusLine);
     // The pages speak the program's language.
     connect(language_.get(), &Language::relabelled, this, [this] {
         remote_->hub().setLanguage(state_.language == Chinese ? QStringLiteral("zh")

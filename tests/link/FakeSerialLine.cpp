@@ -69,7 +69,23 @@ bool FakeSerialLine::writeByte(std::uint8_t byte)
     if (control_->bytesWritten++ == control_->failWritesAt)
         return false;
     control_->written.append(static_cast<char>(byte));
+    if (control_->clock)
+        control_->writtenAt.append(control_->clock->now());
     return true;
+}
+
+bool FakeSerialLine::waitSent()
+{
+    QMutexLocker lock(&control_->mutex);
+    if (control_->clock)
+        control_->clock->sleepUntil(control_->clock->now() + control_->drainTakes);
+    return open_;
+}
+
+std::chrono::microseconds FakeSerialLine::byteTime() const
+{
+    QMutexLocker lock(&control_->mutex);
+    return control_->byteTime;
 }
 
 QByteArray FakeSerialLine::readAvailable(qint64 maxBytes)

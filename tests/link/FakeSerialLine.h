@@ -1,18 +1,43 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// An in-process serial line for link tests: records what is written, feeds
-// received bytes, refuses opens or fails writes on request.
+// An in-process serial line for link tests: records what is written, and
+// when on a schedule clock, feeds received bytes, refuses opens or fails
+// writes on request.
 
+#include "link/PaceClock.h"
 #include "link/SerialLine.h"
 
+#include <QList>
 #include <QMutex>
 #include <QPointer>
 #include <QWaitCondition>
+#include <algorithm>
 #include <memory>
 
 namespace sorvane::test
 {
+
+// The link's pacing clock for tests: a sleep moves it on at once, so the
+// schedule a frame's bytes were written on is exact and takes no real time.
+class ScheduleClock final : public PaceClock
+{
+public:
+    LinkClock::time_point now() const override
+    {
+        QMutexLocker lock(&mutex_);
+        return now_;
+    }
+    void sleepUntil(LinkClock::time_point when) override
+    {
+        QMutexLocker lock(&mutex_);
+        now_ = std::max(now_, when);
+    }
+
+private:
+    mutable QMutex mutex_;
+    LinkClock::time_point now_{};
+};
 
 struct FakeLineControl {
     mutable QMutex mutex;
@@ -25,6 +50,12 @@ struct FakeLineControl {
     int failWritesAt = -1; // fail the write of byte number n (0-based, over all writes)
     int bytesWritten = 0;
     QPointer<SerialLine> line;
+    // With a clock: when each byte was handed over, how long a byte takes on
+    // the wire, and how long waiting for the line to drain takes.
+    std::shared_ptr<ScheduleClock> clock;
+    QList<LinkClock::time_point> writtenAt;
+    std::chrono::microseconds byteTime{0};
+    std::chrono::microseconds drainTakes{0};
 
     QByteArray takeWritten()
     {
@@ -51,6 +82,8 @@ public:
     void close() override;
     bool isOpen() const override { return open_; }
     bool writeByte(std::uint8_t byte) override;
+    bool waitSent() override;
+    std::chrono::microseconds byteTime() const override;
     QByteArray readAvailable(qint64 maxBytes) override;
 
     void breakLine()

@@ -82,6 +82,8 @@ private slots:
     void gates_data();
     void gates();
     void connectExampleOnTheWire();
+    void bytesArePacedOneByOne_data();
+    void bytesArePacedOneByOne();
     void typeCarriesOverAndGroupRangeIsUsed();
     void idleCounterDelaysTheCommand();
     void nothingWithoutAGroup();
@@ -203,6 +205,65 @@ void TestDeviceLink::connectExampleOnTheWire()
     settle();
     QCOMPARE(line_->takeWritten().toHex(' '),
              QByteArray("41 52 60 05 00 00 e6 64 00 01 00 50 a8 b9 c0"));
+}
+
+void TestDeviceLink::bytesArePacedOneByOne_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("byteTimeUs"); // a byte's time on the wire
+    QTest::addColumn<int>("pauseUs");    // the pause after it
+    QTest::addColumn<int>("drainUs");    // how long the line takes to say it has drained
+    QTest::addColumn<bool>("extraPause");
+
+    QTest::newRow("gain at 57600 baud") << int(Cmd::Gain) << 174 << 100 << 0 << false;
+    QTest::newRow("high-pass: one more pause") << int(Cmd::HighPass) << 174 << 100 << 0 << true;
+    QTest::newRow("low-pass: one more pause") << int(Cmd::LowPass) << 174 << 100 << 0 << true;
+    QTest::newRow("level request") << int(Cmd::LevelRequest) << 174 << 100 << 0 << false;
+    QTest::newRow("a line without wire time") << int(Cmd::Gain) << 0 << 100 << 0 << false;
+    QTest::newRow("draining a little is no delay") << int(Cmd::Gain) << 174 << 100 << 100 << false;
+    // The byte was still leaving when its pause was meant to end: the pause
+    // starts again from when it has left.
+    QTest::newRow("a driver behind the wire") << int(Cmd::Gain) << 174 << 100 << 400 << false;
+}
+
+// Each byte is handed over alone, the next only when the one before has had
+// its time on the wire and its pause; the frame ends after the last byte's
+// pause, and one more for the crossover filter commands.
+void TestDeviceLink::bytesArePacedOneByOne()
+{
+    QFETCH(int, command);
+    QFETCH(int, byteTimeUs);
+    QFETCH(int, pauseUs);
+    QFETCH(int, drainUs);
+    QFETCH(bool, extraPause);
+    using us = std::chrono::microseconds;
+
+    auto clock = std::make_shared<ScheduleClock>();
+    line_->clock = clock;
+    line_->byteTime = us(byteTimeUs);
+    line_->drainTakes = us(drainUs);
+    LinkTiming timing;
+    timing.bytePause = us(pauseUs);
+    timing.paceClock = clock;
+    link_ = std::make_unique<DeviceLink>(*state_, FakeLineFactory(line_), timing);
+
+    goOnline(10);
+    const auto start = clock->now();
+    link_->SendCommand(Addressed(MakeCommand(std::uint8_t(command), 0, {1, 0, 2, 0}), 10, 5), 10);
+    settle();
+    const QByteArray wire = line_->takeWritten();
+    QCOMPARE(PacketsOnWire(wire).size(), 1);
+
+    const us late = drainUs > 150 ? us(drainUs + pauseUs) : us(drainUs);
+    const us step = us(byteTimeUs + pauseUs) + late;
+    QMutexLocker lock(&line_->mutex);
+    const QList<LinkClock::time_point>& at = line_->writtenAt;
+    QCOMPARE(at.size(), wire.size());
+    QCOMPARE(at.first(), start);
+    for (qsizetype i = 1; i < at.size(); ++i)
+        QCOMPARE(std::chrono::duration_cast<us>(at[i] - at[i - 1]).count(), step.count());
+    const us end = step + (extraPause ? us(pauseUs) : us(0));
+    QCOMPARE(std::chrono::duration_cast<us>(clock->now() - at.last()).count(), end.count());
 }
 
 void TestDeviceLink::typeCarriesOverAndGroupRangeIsUsed()
