@@ -3,6 +3,8 @@
 
 #include "link/CommandPacket.h"
 
+#include <thread>
+
 namespace sorvane
 {
 
@@ -11,12 +13,10 @@ namespace
 // The receive buffer's size: never read more than this at once.
 constexpr qint64 ReceiveChunk = 10000;
 
-// How long the bytes take on a 57600 baud wire, 10 bits each: rounded up to
-// the hold timer's milliseconds, so that the hold never starts early.
-std::chrono::milliseconds WireTime(qsizetype bytes)
+// How long the bytes take on a 57600 baud wire, 10 bits each, rounded up.
+std::chrono::microseconds WireTime(qsizetype bytes)
 {
-    const std::chrono::microseconds exact{(bytes * 10 * 1000000 + 57599) / 57600};
-    return std::chrono::ceil<std::chrono::milliseconds>(exact);
+    return std::chrono::microseconds{(bytes * 10 * 1000000 + 57599) / 57600};
 }
 
 // A wait for the line to drain longer than this means the byte was still on
@@ -34,7 +34,7 @@ bool NeedsExtraPause(const QByteArray& packet)
 LinkWorker::LinkWorker(LinkShared& shared, ReceiveInbox& inbox, SerialLineFactory factory,
                        LinkTiming timing)
     : shared_(shared), inbox_(inbox), factory_(std::move(factory)), timing_(std::move(timing)),
-      hold_(this), reopenAfterError_(this), announce_(this)
+      hold_(this), reopenAfterError_(this), gather_(this)
 {
     if (!timing_.paceClock)
         timing_.paceClock = std::make_shared<PaceClock>();
@@ -45,21 +45,24 @@ LinkWorker::~LinkWorker() = default;
 void LinkWorker::initialise()
 {
     line_ = factory_();
-    connect(line_.get(), &SerialLine::readyRead, this, &LinkWorker::readIncoming);
+    connect(line_.get(), &SerialLine::readyRead, this, &LinkWorker::gatherIncoming);
     connect(line_.get(), &SerialLine::lineError, this, &LinkWorker::onLineError);
 
     hold_.setSingleShot(true);
     hold_.setTimerType(Qt::PreciseTimer);
-    hold_.setInterval(timing_.hold);
     connect(&hold_, &QTimer::timeout, this, &LinkWorker::sendNext);
 
-    // A reply comes a few bytes at a time at wire speed: the user-interface
-    // thread hears of it once, not for every piece. Whoever waits for a
-    // reply takes in what is on its way before deciding it did not come.
-    announce_.setSingleShot(true);
-    announce_.setTimerType(Qt::PreciseTimer);
-    announce_.setInterval(timing_.gatherReceived);
-    connect(&announce_, &QTimer::timeout, this, &LinkWorker::received);
+    // A reply comes a byte or two at a time at wire speed: the line rests
+    // while more of it comes, then it is read and announced in one piece.
+    // Whoever waits for a reply takes in what is on its way before deciding
+    // that it did not come.
+    gather_.setSingleShot(true);
+    gather_.setTimerType(Qt::PreciseTimer);
+    gather_.setInterval(timing_.gatherReceived);
+    connect(&gather_, &QTimer::timeout, this, [this] {
+        line_->pauseReadyRead(false);
+        readLineNow();
+    });
 
     reopenAfterError_.setSingleShot(true);
     reopenAfterError_.setInterval(timing_.lineErrorWait);
@@ -114,14 +117,25 @@ void LinkWorker::enqueue(const QByteArray& packet, bool write, FrameNumber numbe
 
 void LinkWorker::sendNext()
 {
-    if (queue_.empty())
-        return;
-    const QueuedFrame frame = queue_.front();
-    queue_.pop_front();
-    const auto sentWhole = sendFrame(frame);
-    // The line stays ours for the hold; bytes keep arriving meanwhile. A frame
-    // handed to a device server in one piece still has to cross its UART.
-    hold_.start(timing_.hold + (sentWhole ? WireTime(*sentWhole) : std::chrono::milliseconds(0)));
+    using namespace std::chrono;
+    while (!queue_.empty()) {
+        // The line stays ours for the hold after a frame; bytes keep arriving
+        // meanwhile. Only a frame that waits is woken for at its end.
+        const auto left = holdEnds_ - LinkClock::now();
+        if (left >= milliseconds(1)) {
+            hold_.start(floor<milliseconds>(left));
+            return;
+        }
+        if (left > left.zero())
+            std::this_thread::sleep_until(holdEnds_); // the timer's last fraction
+        const QueuedFrame frame = queue_.front();
+        queue_.pop_front();
+        const auto sentWhole = sendFrame(frame);
+        // A frame handed to a device server in one piece still has to cross
+        // its UART.
+        holdEnds_ = LinkClock::now() + timing_.hold +
+                    (sentWhole ? WireTime(*sentWhole) : microseconds(0));
+    }
 }
 
 std::optional<qsizetype> LinkWorker::sendFrame(const QueuedFrame& queued)
@@ -136,6 +150,7 @@ std::optional<qsizetype> LinkWorker::sendFrame(const QueuedFrame& queued)
                 sentWhole = frame.size();
             else if (NeedsExtraPause(queued.packet))
                 pause();
+            awaitReply(sentWhole ? WireTime(*sentWhole) : std::chrono::microseconds(0));
         } else {
             recoverAfterWriteFailure();
         }
@@ -195,9 +210,25 @@ void LinkWorker::readIncoming()
         if (bytes.isEmpty())
             return;
         shared_.tap.record(TapDirection::Received, bytes);
-        if (inbox_.put(bytes) && !announce_.isActive())
-            announce_.start();
+        if (inbox_.put(bytes))
+            emit received();
     }
+}
+
+void LinkWorker::awaitReply(std::chrono::microseconds stillOnWire)
+{
+    // A reply follows its frame within a few milliseconds: it is read in one
+    // piece when it should be complete, rather than as its first byte comes.
+    // Whatever comes later is announced as it comes.
+    line_->pauseReadyRead(true);
+    gather_.start(std::chrono::ceil<std::chrono::milliseconds>(stillOnWire) + timing_.replyWindow);
+}
+
+void LinkWorker::gatherIncoming()
+{
+    line_->pauseReadyRead(true);
+    if (!gather_.isActive())
+        gather_.start();
 }
 
 void LinkWorker::readLineNow()

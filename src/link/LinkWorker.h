@@ -24,8 +24,10 @@ struct LinkTiming {
     std::chrono::microseconds bytePause{100}; // after every byte has left
     std::chrono::milliseconds hold{25};       // after every frame
     std::chrono::milliseconds lineErrorWait{350};
-    // Bytes that come on the heels of the first are announced with it.
-    std::chrono::milliseconds gatherReceived{3};
+    // Bytes that come on the heels of the first are read and announced with it.
+    std::chrono::milliseconds gatherReceived{6};
+    // How long after a frame its reply is read in one piece.
+    std::chrono::milliseconds replyWindow{8};
     // What the pauses are slept on; the system's clock when none is given.
     std::shared_ptr<PaceClock> paceClock{};
 };
@@ -71,6 +73,8 @@ private:
     bool pauseAfterByte();
     void recoverAfterWriteFailure();
     void pause();
+    void awaitReply(std::chrono::microseconds stillOnWire);
+    void gatherIncoming();
     void readIncoming();
     void onLineError(const QString& description);
     void reportProblem(const QString& description);
@@ -83,8 +87,9 @@ private:
     QString devicePath_;
     std::deque<QueuedFrame> queue_;
     QTimer hold_;
+    LinkClock::time_point holdEnds_{};
     QTimer reopenAfterError_;
-    QTimer announce_;
+    QTimer gather_;
     bool problemReported_ = false;
 };
 

@@ -62,6 +62,12 @@ QByteArray PortLine::readAvailable(qint64 maxBytes)
     return line_ ? line_->readAvailable(maxBytes) : QByteArray();
 }
 
+void PortLine::pauseReadyRead(bool paused)
+{
+    if (line_)
+        line_->pauseReadyRead(paused);
+}
+
 void PortLine::fetchPending()
 {
     if (line_)

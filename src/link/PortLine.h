@@ -24,6 +24,7 @@ public:
     std::chrono::microseconds byteTime() const override;
     QByteArray readAvailable(qint64 maxBytes) override;
     void fetchPending() override;
+    void pauseReadyRead(bool paused) override;
     bool takesWholeFrames() const override;
     bool writeBlock(const QByteArray& bytes) override;
 

@@ -77,8 +77,10 @@ void QtSerialLine::watchReadNotifier()
 {
 #ifdef Q_OS_UNIX
     for (auto* notifier : port_.findChildren<QSocketNotifier*>()) {
-        if (notifier->type() == QSocketNotifier::Read)
+        if (notifier->type() == QSocketNotifier::Read) {
             notifier->installEventFilter(this);
+            readNotifier_ = notifier;
+        }
     }
 #endif
 }
@@ -173,6 +175,13 @@ std::chrono::microseconds QtSerialLine::byteTime() const
 QByteArray QtSerialLine::readAvailable(qint64 maxBytes)
 {
     return port_.isOpen() ? port_.read(maxBytes) : QByteArray();
+}
+
+void QtSerialLine::pauseReadyRead(bool paused)
+{
+    // The port's own notifier: the port turns it on again whenever it is read.
+    if (readNotifier_)
+        readNotifier_->setEnabled(!paused);
 }
 
 void QtSerialLine::fetchPending()

@@ -3,7 +3,9 @@
 
 #include "link/SerialLine.h"
 
+#include <QPointer>
 #include <QSerialPort>
+#include <QSocketNotifier>
 
 namespace sorvane
 {
@@ -23,6 +25,7 @@ public:
     std::chrono::microseconds byteTime() const override;
     QByteArray readAvailable(qint64 maxBytes) override;
     void fetchPending() override;
+    void pauseReadyRead(bool paused) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,6 +35,7 @@ private:
     void watchReadNotifier();
 
     QSerialPort port_;
+    QPointer<QSocketNotifier> readNotifier_;
     bool fetching_ = false;
 };
 

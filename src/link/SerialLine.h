@@ -38,6 +38,9 @@ public:
     // How long one byte takes on the wire; nothing for a line without one.
     virtual std::chrono::microseconds byteTime() const { return {}; }
     virtual QByteArray readAvailable(qint64 maxBytes) = 0;
+    // While paused the line does not announce bytes as they come: they wait
+    // for fetchPending. A line that cannot pause keeps announcing.
+    virtual void pauseReadyRead(bool paused) { Q_UNUSED(paused) }
     // Makes bytes that have reached the line but not been announced yet
     // readable at once, without waiting and without emitting readyRead.
     virtual void fetchPending() {}

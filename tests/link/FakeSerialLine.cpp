@@ -69,8 +69,7 @@ bool FakeSerialLine::writeByte(std::uint8_t byte)
     if (control_->bytesWritten++ == control_->failWritesAt)
         return false;
     control_->written.append(static_cast<char>(byte));
-    if (control_->clock)
-        control_->writtenAt.append(control_->clock->now());
+    control_->writtenAt.append(control_->clock ? control_->clock->now() : LinkClock::now());
     return true;
 }
 

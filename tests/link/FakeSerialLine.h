@@ -50,8 +50,9 @@ struct FakeLineControl {
     int failWritesAt = -1; // fail the write of byte number n (0-based, over all writes)
     int bytesWritten = 0;
     QPointer<SerialLine> line;
-    // With a clock: when each byte was handed over, how long a byte takes on
-    // the wire, and how long waiting for the line to drain takes.
+    // When each byte was handed over, on the clock when there is one; with
+    // a clock, how long a byte takes on the wire and how long waiting for
+    // the line to drain takes.
     std::shared_ptr<ScheduleClock> clock;
     QList<LinkClock::time_point> writtenAt;
     std::chrono::microseconds byteTime{0};

@@ -88,6 +88,7 @@ private slots:
     void idleCounterDelaysTheCommand();
     void nothingWithoutAGroup();
     void levelRequest();
+    void holdKeepsTheLineAfterEachFrame();
     void failedWriteAbandonsTheFrameOnly();
     void muteAndHeldPortKeepWhatWasHandedOver();
     void repliesAreOfferedWhileWaiting();
@@ -319,6 +320,39 @@ void TestDeviceLink::levelRequest()
              QByteArray("41 52 60 09 00 00 d2 00 01 01 d2 af a8 b9 c0"));
     QCOMPARE(state_->idleCounter, 30);
     QCOMPARE(state_->unsavedChanges, 0);
+}
+
+// Frames handed over together leave a hold apart, counted from the end of
+// one to the first byte of the next; a frame handed over once the hold is
+// over leaves without waiting for one. A long hold keeps this clear of a
+// busy machine's delays.
+void TestDeviceLink::holdKeepsTheLineAfterEachFrame()
+{
+    using namespace std::chrono;
+    LinkTiming timing{microseconds(20)};
+    timing.hold = milliseconds(300);
+    link_ = std::make_unique<DeviceLink>(*state_, FakeLineFactory(line_), timing);
+    goOnline(10);
+    const CommandPacket connect = Addressed(ConnectionCommand(ConnectionIndex::Connect), 10, 5);
+    constexpr int FrameBytes = 15;
+
+    std::vector<SentFrame> sent;
+    for (int i = 0; i < 3; ++i)
+        sent.push_back(link_->SendCommand(connect, 10));
+    QTRY_COMPARE_WITH_TIMEOUT(state_->link.framesPending.load(), 0, 5000);
+    WaitPumping(350); // the last hold runs out
+    const SentFrame late = link_->SendCommand(connect, 10);
+    QTRY_COMPARE_WITH_TIMEOUT(state_->link.framesPending.load(), 0, 5000);
+
+    QMutexLocker lock(&line_->mutex);
+    const QList<LinkClock::time_point> at = line_->writtenAt;
+    QCOMPARE(at.size(), 4 * FrameBytes);
+    for (int i = 1; i < 3; ++i) {
+        const auto ended = link_->departureOf(sent[std::size_t(i) - 1].number);
+        QVERIFY(ended);
+        QVERIFY(at[i * FrameBytes] - *ended >= timing.hold);
+    }
+    QVERIFY(at[3 * FrameBytes] - late.handedOver < timing.hold);
 }
 
 void TestDeviceLink::failedWriteAbandonsTheFrameOnly()
