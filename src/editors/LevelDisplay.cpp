@@ -135,7 +135,10 @@ void LevelDisplay::pollTick()
     for (int i = 0; i < 3; ++i)
         PumpMessages();
     watchStatus();
-    session_.link.takeInReceived(); // a reply the threads are late with still shows
+    // A reply the threads are late with still shows; one already taken in
+    // needs no trip to the link thread.
+    if (!fresh_)
+        session_.link.takeInReceived();
     if (fresh_) {
         noReplyTicks_ = 0;
         const Reply& status = *fresh_;

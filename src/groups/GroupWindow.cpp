@@ -196,15 +196,20 @@ QWidget* GroupWindow::buildArrayGain()
     }
 
     connect(arrayGainButton_, &QPushButton::clicked, this, &GroupWindow::toggleArrayGainPanels);
-    connect(masterSlider_, &QSlider::sliderPressed, this, [this] { arrayGain_.setDragging(true); });
+    connect(masterSlider_, &QSlider::sliderPressed, this, [this] {
+        arrayGain_.setDragging(true);
+        wakeArrayGainTicks();
+    });
     connect(masterSlider_, &QSlider::valueChanged, this, [this](int step) {
         if (masterSlider_->hasFocus() && !masterSlider_->isSliderDown())
             arrayGain_.setDragging(true); // moved with the keyboard
         arrayGain_.sliderChanged();
+        wakeArrayGainTicks();
         masterBox_->setValue(ArrayGainControl::GainOf(step));
     });
     connect(masterBox_, &NumericBox::valueEntered, this, [this](double decibels) {
         const int step = arrayGain_.typed(decibels);
+        wakeArrayGainTicks();
         const QSignalBlocker blocker(masterSlider_);
         masterSlider_->setValue(step);
         masterBox_->setValue(ArrayGainControl::GainOf(step));
@@ -406,6 +411,20 @@ void GroupWindow::arrayGainTick()
     if (session_.bus().busy())
         return;
     arrayGain_.tick(masterSlider_->hasFocus());
+    // Nothing to send and no drag to watch: the ticks rest until the slider
+    // or the box is touched.
+    if (arrayGain_.countdown() == 0 && !arrayGain_.dragging() && arrayGainTimer_.isActive()) {
+        arrayGainTimer_.stop();
+        arrayGainTicksResting_ = true;
+    }
+}
+
+void GroupWindow::wakeArrayGainTicks()
+{
+    if (!arrayGainTicksResting_)
+        return;
+    arrayGainTicksResting_ = false;
+    arrayGainTimer_.start();
 }
 
 void GroupWindow::sendArrayGain(double decibels)

@@ -75,6 +75,7 @@ private:
     void openEditor(EditorKind kind, int channel);
     void toggleArrayGainPanels();
     void sendArrayGain(double decibels);
+    void wakeArrayGainTicks();
     void muteChanged(bool muted);
     GroupView operationView();
     // Runs one of the window's operations, for the window.
@@ -92,6 +93,7 @@ private:
     LevelDisplay& levels_;
     ArrayGainControl arrayGain_;
     QTimer arrayGainTimer_;
+    bool arrayGainTicksResting_ = false;
     bool closeWhenDone_ = false;
 
     std::array<QGroupBox*, 3> sections_{};

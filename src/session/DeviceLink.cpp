@@ -213,8 +213,12 @@ void DeviceLink::offer(const Reply& reply)
 {
     if (reply.count == 0) {
         lastResponder_ = reply.responder();
-        if (lastResponder_ > 0 && !statusTimer_.isActive())
+        // The text follows at once; the ticks go on only while frames are
+        // still pending.
+        if (lastResponder_ > 0 && !statusTimer_.isActive()) {
             statusTimer_.start();
+            updateStatusLine();
+        }
     }
     // A watch told of its reply may end other watches: each is asked only
     // while it is still there.
