@@ -109,7 +109,48 @@ QRect BarMeter::segmentsArea(int first, int last) const
 
 void BarMeter::paintEvent(QPaintEvent* event)
 {
+    // The meter is drawn twice, every segment lit and every segment dark,
+    // once per size and look; a new level copies the changed part from one
+    // of the two, which costs far less than drawing it.
+    const Look look{size(), devicePixelRatioF(), isEnabled(),
+                    palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled,
+                                    QPalette::Shadow)
+                        .rgba(),
+                    palette().color(backgroundRole()).rgba(), steps_};
+    if (!(look == look_)) {
+        look_ = look;
+        lit_ = render(true);
+        dark_ = render(false);
+    }
+    const int lit = isEnabled() ? value_ : 0;
+    // The line between the lit and the dark part runs through the gap above
+    // the highest lit segment.
+    double boundary = height();
+    if (lit >= steps_)
+        boundary = 0;
+    else if (lit > 0)
+        boundary = (segmentRect(lit).top() + segmentRect(lit + 1).bottom()) / 2;
+    const int split = static_cast<int>(std::lround(boundary));
+
     QPainter painter(this);
+    const QRect area = event->rect();
+    const QRect darkPart = area & QRect(0, 0, width(), split);
+    const QRect litPart = area & QRect(0, split, width(), height() - split);
+    const qreal ratio = look_.ratio;
+    for (const auto& [part, pixmap] : {std::pair{darkPart, &dark_}, std::pair{litPart, &lit_}}) {
+        if (!part.isEmpty())
+            painter.drawPixmap(part, *pixmap,
+                               QRectF(part.x() * ratio, part.y() * ratio, part.width() * ratio,
+                                      part.height() * ratio));
+    }
+}
+
+QPixmap BarMeter::render(bool lit) const
+{
+    QPixmap pixmap(size() * look_.ratio);
+    pixmap.setDevicePixelRatio(look_.ratio);
+    pixmap.fill(palette().color(backgroundRole()));
+    QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Normal : QPalette::Disabled;
 
@@ -124,11 +165,8 @@ void BarMeter::paintEvent(QPaintEvent* event)
     for (int segment = 1; segment <= steps_; ++segment) {
         const QRectF cell = segmentRect(segment);
         if (cell.isEmpty())
-            return;
-        if (!cell.toAlignedRect().intersects(event->rect()))
-            continue; // outside what is repainted
+            break;
         QColor color = LitColor(ZoneOf(segment, steps_));
-        const bool lit = segment <= value_ && isEnabled();
         if (!lit)
             color = color.darker(420);
         QLinearGradient shine(cell.topLeft(), cell.topRight());
@@ -138,6 +176,7 @@ void BarMeter::paintEvent(QPaintEvent* event)
         painter.setBrush(shine);
         painter.drawRect(cell);
     }
+    return pixmap;
 }
 
 } // namespace sorvane

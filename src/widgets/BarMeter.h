@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
 
 namespace sorvane
@@ -53,9 +54,25 @@ protected:
 private:
     // The pixels segments first..last cover; empty when there are none.
     QRect segmentsArea(int first, int last) const;
+    // The whole meter with every segment lit or every segment dark.
+    QPixmap render(bool lit) const;
+
+    // What the two drawings depend on.
+    struct Look {
+        QSize size;
+        qreal ratio = 0;
+        bool enabled = false;
+        QRgb shadow = 0;
+        QRgb background = 0;
+        int steps = 0;
+        bool operator==(const Look&) const = default;
+    };
 
     int steps_ = 8;
     int value_ = 0;
+    Look look_;
+    QPixmap lit_;
+    QPixmap dark_;
 };
 
 } // namespace sorvane

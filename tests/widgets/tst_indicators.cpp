@@ -263,6 +263,13 @@ void TestIndicators::meterRepaintsOnlyChangedSegments()
     behind.stop();
     QCOMPARE(OnScreen(meter), meter->grab().toImage().convertToFormat(QImage::Format_RGB32));
     QVERIFY(ChangesInside(before, meter->grab().toImage(), onMeter.painted));
+    // Whatever it showed before, it now looks like a meter that showed the
+    // new level from the start.
+    BarMeter fresh;
+    fresh.resize(meter->size());
+    fresh.setEnabled(enabled);
+    fresh.setValue(to);
+    QCOMPARE(meter->grab().toImage(), fresh.grab().toImage());
     QCOMPARE(behind.paints, 0);
     QCOMPARE(onMeter.paints, changed.isEmpty() ? 0 : 1);
     for (int segment = 1; segment <= meter->steps(); ++segment) {
