@@ -155,6 +155,9 @@ int main(int argc, char** argv)
         widget->installEventFilter(&counter);
 
     auto* levelSwitch = group->findChild<QAbstractButton*>(QStringLiteral("LEVEL_SWITCH"));
+    // As the operator's mouse click does, the switch takes the focus from
+    // the ID box, whose blinking cursor would otherwise be measured too.
+    levelSwitch->setFocus(Qt::MouseFocusReason);
     levelSwitch->click();
     WaitPumping(SettleMs);
     const Figures polling = Measure(seconds, bus.logPath(), counter);
