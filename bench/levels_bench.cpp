@@ -121,8 +121,11 @@ Figures Measure(int seconds, const QString& logPath, const PaintCounter& counter
     const double wall = double(clock.nsecsElapsed()) / 1e9;
     // The log is read outside the measured time.
     const int polls = LevelRequestsLogged(logPath) - pollsBefore;
-    Figures figures{100.0 * cpu / wall, 100.0 * ui / wall, polls / wall,
-                    (counter.paints - paintsBefore) / wall, {}};
+    Figures figures{100.0 * cpu / wall,
+                    100.0 * ui / wall,
+                    polls / wall,
+                    (counter.paints - paintsBefore) / wall,
+                    {}};
     for (auto it = threadsAfter.begin(); it != threadsAfter.end(); ++it) {
         const ThreadUse before = threadsBefore.value(it.key());
         figures.perSecond[it.key()] = {100.0 * (it->cpuSeconds - before.cpuSeconds) / wall,

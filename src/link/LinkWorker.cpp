@@ -77,6 +77,7 @@ void LinkWorker::setDevicePath(const QString& path, const QString& portName)
     line_->close();
     devicePath_ = path;
     problemReported_ = false;
+    reopenedAt_.reset();
 }
 
 bool LinkWorker::openLine(QString* error)
@@ -91,7 +92,10 @@ bool LinkWorker::openLine(QString* error)
             *error = reason;
         return false;
     }
-    problemReported_ = false;
+    // After a problem the line is on trial: a server that is going away may
+    // still take a connection, and the user has been told of this trouble.
+    if (problemReported_)
+        reopenedAt_ = timing_.paceClock->now();
     inbox_.lineOpened();
     readIncoming(); // bytes that arrived before the notifier existed
     return true;
@@ -133,8 +137,8 @@ void LinkWorker::sendNext()
         const auto sentWhole = sendFrame(frame);
         // A frame handed to a device server in one piece still has to cross
         // its UART.
-        holdEnds_ = LinkClock::now() + timing_.hold +
-                    (sentWhole ? WireTime(*sentWhole) : microseconds(0));
+        holdEnds_ =
+            LinkClock::now() + timing_.hold + (sentWhole ? WireTime(*sentWhole) : microseconds(0));
     }
 }
 
@@ -210,6 +214,10 @@ void LinkWorker::readIncoming()
         if (bytes.isEmpty())
             return;
         shared_.tap.record(TapDirection::Received, bytes);
+        if (reopenedAt_) {
+            reopenedAt_.reset();
+            problemReported_ = false;
+        }
         if (inbox_.put(bytes))
             emit received();
     }
@@ -246,6 +254,11 @@ void LinkWorker::onLineError(const QString& description)
 
 void LinkWorker::reportProblem(const QString& description)
 {
+    // A line opened again that has carried bytes or lasted has worked: its
+    // own failure is new trouble.
+    if (reopenedAt_ && timing_.paceClock->now() - *reopenedAt_ >= timing_.provenAfter)
+        problemReported_ = false;
+    reopenedAt_.reset();
     if (problemReported_)
         return;
     problemReported_ = true;

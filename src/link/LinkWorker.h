@@ -3,8 +3,8 @@
 
 // Lives on the link thread and owns the serial line: writes queued frames one
 // at a time, byte by byte with a pause after each, holds the line 25 ms after
-// each frame, and puts received bytes into the inbox. A line to a serial device server takes each frame
-// whole; its hold starts when the last byte can have left the server's UART.
+// each frame, and puts received bytes into the inbox. A line to a serial device server takes each
+// frame whole; its hold starts when the last byte can have left the server's UART.
 
 #include "link/LinkShared.h"
 #include "link/PaceClock.h"
@@ -26,9 +26,14 @@ struct LinkTiming {
     std::chrono::milliseconds lineErrorWait{350};
     // Bytes that come on the heels of the first are read and announced with it.
     std::chrono::milliseconds gatherReceived{6};
+    // A line opened again after a problem counts as working, so that its
+    // own failure is told, once bytes have come through it or once it has
+    // lasted this long.
+    std::chrono::milliseconds provenAfter{2000};
     // How long after a frame its reply is read in one piece.
     std::chrono::milliseconds replyWindow{8};
-    // What the pauses are slept on; the system's clock when none is given.
+    // What the pauses are slept on and a reopened line is timed by; the
+    // system's clock when none is given.
     std::shared_ptr<PaceClock> paceClock{};
 };
 
@@ -91,6 +96,9 @@ private:
     QTimer reopenAfterError_;
     QTimer gather_;
     bool problemReported_ = false;
+    // When a line was opened again after its problem was told; unset once
+    // it has shown that it works.
+    std::optional<LinkClock::time_point> reopenedAt_;
 };
 
 } // namespace sorvane

@@ -112,11 +112,15 @@ void BarMeter::paintEvent(QPaintEvent* event)
     // The meter is drawn twice, every segment lit and every segment dark,
     // once per size and look; a new level copies the changed part from one
     // of the two, which costs far less than drawing it.
-    const Look look{size(), devicePixelRatioF(), isEnabled(),
-                    palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled,
-                                    QPalette::Shadow)
-                        .rgba(),
-                    palette().color(backgroundRole()).rgba(), steps_};
+    const Look look{
+        size(),
+        devicePixelRatioF(),
+        isEnabled(),
+        palette()
+            .color(isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::Shadow)
+            .rgba(),
+        palette().color(backgroundRole()).rgba(),
+        steps_};
     if (!(look == look_)) {
         look_ = look;
         lit_ = render(true);

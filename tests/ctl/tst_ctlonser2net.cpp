@@ -120,9 +120,9 @@ void TestCtlOnSer2Net::serverGoneMidBackupIsToldOnceAndTheNextRunWorks()
     QCOMPARE(ctl.exitStatus(), QProcess::NormalExit);
     QCOMPARE(ctl.exitCode(), 1);
     const QString err = QString::fromUtf8(ctl.readAllStandardError());
-    // Told at least once; on a rare run the loss is told twice (a reconnect
-    // seems to get through while the server dies), which is a known fault.
-    QVERIFY2(err.count(QStringLiteral("closed the connection")) >= 1, qPrintable(err));
+    // Told once, though the link may get a connection through while the
+    // server is still going away.
+    QVERIFY2(err.count(QStringLiteral("closed the connection")) == 1, qPrintable(err));
     QVERIFY2(err.contains(QStringLiteral("sorvane-ctl: The serial device server at %1 closed the "
                                          "connection.")
                               .arg(server.address())),

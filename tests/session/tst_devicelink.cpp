@@ -89,6 +89,7 @@ private slots:
     void nothingWithoutAGroup();
     void levelRequest();
     void holdKeepsTheLineAfterEachFrame();
+    void troubleIsToldOncePerWorkingLine();
     void failedWriteAbandonsTheFrameOnly();
     void muteAndHeldPortKeepWhatWasHandedOver();
     void repliesAreOfferedWhileWaiting();
@@ -353,6 +354,52 @@ void TestDeviceLink::holdKeepsTheLineAfterEachFrame()
         QVERIFY(at[i * FrameBytes] - *ended >= timing.hold);
     }
     QVERIFY(at[3 * FrameBytes] - late.handedOver < timing.hold);
+}
+
+// A line that breaks is told of once. The link opens it again by itself; if
+// that line breaks before it has carried a byte or lasted (a server going
+// away that still took the connection) nothing more is told, but the loss
+// of a line that worked is.
+void TestDeviceLink::troubleIsToldOncePerWorkingLine()
+{
+    auto clock = std::make_shared<ScheduleClock>();
+    LinkTiming timing{std::chrono::microseconds(20)};
+    timing.lineErrorWait = std::chrono::milliseconds(5);
+    timing.paceClock = clock;
+    link_ = std::make_unique<DeviceLink>(*state_, FakeLineFactory(line_), timing);
+    QSignalSpy told(link_.get(), &DeviceLink::lineProblem);
+    const auto opens = [this] {
+        QMutexLocker lock(&line_->mutex);
+        return line_->opens;
+    };
+    const auto breakAndReopen = [&] {
+        const int before = opens();
+        QPointer<SerialLine> line;
+        {
+            QMutexLocker lock(&line_->mutex);
+            line = line_->line;
+        }
+        QMetaObject::invokeMethod(
+            line, [line] { static_cast<FakeSerialLine*>(line.data())->breakLine(); });
+        QTRY_COMPARE(opens(), before + 1);
+    };
+    QVERIFY(link_->openPort());
+
+    for (int run = 0; run < 2; ++run) {
+        breakAndReopen();
+        QCOMPARE(told.count(), 1 + 2 * run);
+        breakAndReopen(); // gone again before it carried anything
+        breakAndReopen();
+        QCOMPARE(told.count(), 1 + 2 * run);
+
+        line_->receive(ReplyFrame(5, 1, 0)); // this one works
+        QVERIFY(line_->waitUntilAllRead());
+        breakAndReopen();
+        QCOMPARE(told.count(), 2 + 2 * run);
+
+        clock->sleepUntil(clock->now() + timing.provenAfter); // and this one lasts
+    }
+    QCOMPARE(told.count(), 4);
 }
 
 void TestDeviceLink::failedWriteAbandonsTheFrameOnly()
