@@ -13,13 +13,6 @@ namespace
 {
 using namespace std::chrono;
 
-// A byte on the line: 10 bits at 57600 baud and the link's pause after it,
-// generously.
-constexpr auto ByteTime = microseconds(200);
-// How much later than it could have a frame may leave before its reply
-// window counts from its departure instead of from its handing over: a link
-// thread starved by a busy machine must not eat the devices' time to answer.
-constexpr auto LateSlack = milliseconds(5);
 constexpr auto LongestDepartureWait = seconds(5);
 } // namespace
 
@@ -54,16 +47,6 @@ void Operation::waitUntil(LinkClock::time_point deadline) const
         WaitPumping(static_cast<int>(remaining));
 }
 
-LinkClock::time_point Operation::earliestDeparture(const SentFrame& frame) const
-{
-    LinkClock::time_point start = frame.handedOver;
-    if (frame.number > 1) {
-        if (const auto before = link().departureOf(frame.number - 1))
-            start = std::max(start, *before + link().timing().hold);
-    }
-    return start + frame.wireBytes * ByteTime;
-}
-
 void Operation::listen(int ms)
 {
     const SentFrame sent = lastSent_;
@@ -76,7 +59,8 @@ void Operation::listen(int ms)
             WaitPumping(1);
             departed = link().departureOf(sent.number);
         }
-        if (departed && *departed > earliestDeparture(sent) + LateSlack)
+        // The device's time to answer starts when the frame has left.
+        if (departed)
             waitUntil(*departed + window);
     }
     link().takeInReceived();

@@ -75,9 +75,6 @@ public:
 
 private:
     void waitUntil(LinkClock::time_point deadline) const;
-    // When the frame could have left at the earliest, had the link been on
-    // time: once handed over and the frame before it had had its hold.
-    LinkClock::time_point earliestDeparture(const SentFrame& frame) const;
 
     Session& session_;
     QString title_;
