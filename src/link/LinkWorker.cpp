@@ -13,12 +13,6 @@ namespace
 // The receive buffer's size: never read more than this at once.
 constexpr qint64 ReceiveChunk = 10000;
 
-// How long the bytes take on a 57600 baud wire, 10 bits each, rounded up.
-std::chrono::microseconds WireTime(qsizetype bytes)
-{
-    return std::chrono::microseconds{(bytes * 10 * 1000000 + 57599) / 57600};
-}
-
 // A wait for the line to drain longer than this means the byte was still on
 // its way when its pause was meant to be over; shorter ones are the call's
 // own cost on a busy machine.

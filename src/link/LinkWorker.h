@@ -3,8 +3,9 @@
 
 // Lives on the link thread and owns the serial line: writes queued frames one
 // at a time, byte by byte with a pause after each, holds the line 25 ms after
-// each frame, and puts received bytes into the inbox. A line to a serial device server takes each
-// frame whole; its hold starts when the last byte can have left the server's UART.
+// each frame, and puts received bytes into the inbox. A line to a serial
+// device server takes each frame whole; its hold starts when the last byte
+// can have left the server's UART.
 
 #include "link/LinkShared.h"
 #include "link/PaceClock.h"

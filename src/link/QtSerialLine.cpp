@@ -166,10 +166,7 @@ bool QtSerialLine::waitSent()
 
 std::chrono::microseconds QtSerialLine::byteTime() const
 {
-    // A start bit, eight data bits and a stop bit at 57600 baud, rounded up.
-    constexpr int BitsPerByte = 10;
-    constexpr int Baud = 57600;
-    return std::chrono::microseconds{(BitsPerByte * 1000000 + Baud - 1) / Baud};
+    return WireTime(1);
 }
 
 QByteArray QtSerialLine::readAvailable(qint64 maxBytes)

@@ -76,6 +76,12 @@ private:
     QString portName_;
 };
 
+// How long bytes take on the 57600 baud wire, 10 bits each, rounded up.
+inline std::chrono::microseconds WireTime(qsizetype bytes)
+{
+    return std::chrono::microseconds{(bytes * 10 * 1000000 + 57599) / 57600};
+}
+
 using SerialLineFactory = std::function<std::unique_ptr<SerialLine>()>;
 
 } // namespace sorvane
